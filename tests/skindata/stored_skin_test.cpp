@@ -1,0 +1,235 @@
+// Stored skins from the generated fixtures: field-by-field reading, round trips through our
+// writer, versions, the load sequence and its messages, and bad compressed-file sizes.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include "classlib/little_endian.h"
+#include "skindata/gw_zlib_streams.h"
+#include "skindata/skin_data.h"
+#include "skindata/stored_skin.h"
+#include "tests/skindata/skin_fixture.h"
+
+namespace {
+
+// Records the messages a load sends.
+class TRecordingSkinData : public TgwSkinData {
+public:
+    using TgwSkinData::TgwSkinData;
+    void BroadcastSkinMessage(unsigned msg) override { Messages.push_back(msg); }
+    std::vector<unsigned> Messages;
+};
+
+std::string Deflate(const std::string& raw) {
+    uLongf size = compressBound(raw.size());
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(raw.data()), raw.size(), 9);
+    out.resize(size);
+    return out;
+}
+
+void SetCompressed(TgwCompressedStoredSkin& stored, const std::string& packed) {
+    stored.CompressedData().Clear();
+    stored.CompressedData().WriteBuffer(packed.data(), static_cast<int32_t>(packed.size()));
+}
+
+TgwStoredSkin ReadStored(const std::string& bytes) {
+    TStringStream s(bytes);
+    TgwStoredSkin skin;
+    EXPECT_TRUE(ReadStoredSkin(s, skin));
+    return skin;
+}
+
+std::string WithVersion(std::string stored, int32_t version) {
+    PutLE32(reinterpret_cast<uint8_t*>(&stored[0]), static_cast<uint32_t>(version));
+    return stored;
+}
+
+}  // namespace
+
+TEST(StoredSkin, ReadsThePythonWrittenStreamFieldByField) {
+    TgwStoredSkin full = ReadStored(ReadWholeFile(SkinFixture("full", "skin.stored")));
+    EXPECT_EQ(full.Version, 3);
+    EXPECT_TRUE(SameBmp(full.Picture, FixtureBmp("full", "frame24.bmp")));
+    EXPECT_TRUE(SameBmp(full.InactivePicture, FixtureBmp("full", "inactive8.bmp")));
+    EXPECT_TRUE(SameBmp(full.Mask, FixtureBmp("full", "mask1.bmp")));
+    ASSERT_EQ(full.ActivePictures.size(), 3u);
+    const char* active[] = {"button4.bmp", "glow32.bmp", "arrow24.bmp"};
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(SameBmp(full.ActivePictures[i], FixtureBmp("full", active[i]))) << active[i];
+    EXPECT_EQ(full.IniText, ReadWholeFile(SkinFixture("full", "skin.ini")));
+
+    TgwStoredSkin bare = ReadStored(ReadWholeFile(SkinFixture("bare", "skin.stored")));
+    EXPECT_TRUE(BmpIsEmpty(bare.Picture) && BmpIsEmpty(bare.InactivePicture) && BmpIsEmpty(bare.Mask));
+    EXPECT_TRUE(bare.ActivePictures.empty());
+    EXPECT_EQ(bare.IniText, ReadWholeFile(SkinFixture("bare", "skin.ini")));
+}
+
+TEST(StoredSkin, BuildFromIniFileRoundTrips) {
+    for (const char* name : {"full", "bare"}) {
+        SCOPED_TRACE(name);
+        TgwCompressedStoredSkin built(nullptr);
+        built.BuildFromIniFile(SkinFixture(name, "skin.ini"));
+        ASSERT_FALSE(built.IsEmpty());
+        // Real zlib reads what we wrote; the stream matches the independent writer's field by field.
+        TMemoryStream raw;
+        built.DecompressToStream(&raw);
+        TgwStoredSkin ours = ReadStored(std::string(reinterpret_cast<const char*>(raw.Memory()), raw.GetSize()));
+        TgwStoredSkin theirs = ReadStored(ReadWholeFile(SkinFixture(name, "skin.stored")));
+        EXPECT_TRUE(SameBmp(ours.Picture, theirs.Picture));
+        EXPECT_TRUE(SameBmp(ours.InactivePicture, theirs.InactivePicture));
+        EXPECT_TRUE(SameBmp(ours.Mask, theirs.Mask));
+        ASSERT_EQ(ours.ActivePictures.size(), theirs.ActivePictures.size());
+        for (size_t i = 0; i < ours.ActivePictures.size(); ++i)
+            EXPECT_TRUE(SameBmp(ours.ActivePictures[i], theirs.ActivePictures[i]));
+        EXPECT_EQ(ours.IniText, theirs.IniText);
+    }
+    // An INI lacking a section leaves the data as it was.
+    TempDir dir;
+    WriteWholeFile(dir / "partial.ini", "[VERSION]\r\n[PICTURES]\r\n[FORMINFO]\r\n[SKINOBJECTS]\r\n");
+    TgwCompressedStoredSkin kept(nullptr);
+    SetCompressed(kept, "old");
+    kept.BuildFromIniFile(dir / "partial.ini");
+    EXPECT_EQ(kept.CompressedData().GetSize(), 3);
+    // A missing picture raises, the data already cleared.
+    WriteWholeFile(dir / "lost.ini", "[VERSION]\r\n[PICTURES]\r\npicture=nowhere.bmp\r\n[FORMINFO]\r\n[SKINOBJECTS]\r\n[SKINCONTROLS]\r\n");
+    EXPECT_THROW(kept.BuildFromIniFile(dir / "lost.ini"), EFOpenError);
+    EXPECT_TRUE(kept.IsEmpty());
+}
+
+TEST(StoredSkin, LoadsTheFixtureSkin) {
+    TgwCompressedStoredSkin stored(nullptr);
+    stored.LoadFromCompressedFile(SkinFixture("full", "skin.gsk"));
+    TRecordingSkinData data(nullptr);
+    data.SetCompressedStoredSkin(&stored);
+    EXPECT_EQ(data.Messages, (std::vector<unsigned>{1225, 1226, 1227}));
+    ASSERT_FALSE(data.Empty);
+    EXPECT_EQ(data.SkinName, "Fixture Blue");
+    EXPECT_EQ(data.AuthorURL, "https://pagewrap.example/");
+    EXPECT_EQ(data.MaskName, "mask1.bmp");
+    EXPECT_EQ(data.ActivePictureNames.GetText(), "button4.bmp\r\nglow32.bmp\r\narrow24.bmp\r\n");
+    EXPECT_EQ(data.ActivePictureList.size(), 3u);
+    EXPECT_EQ(data.Picture.Width, 40);
+    // Mask named: mask area grows to the client rectangle; corners clamped.
+    EXPECT_EQ(data.FormInfo.maskrectarea, TRect(5, 6, 100, 80));
+    EXPECT_EQ(data.FormInfo.lefttoppoint, TPoint(5, 6));
+    EXPECT_EQ(data.FormInfo.hittestlefttoppoint, TPoint(2, 3));
+    EXPECT_EQ(data.FormInfo.inactiveeffect, ieGrayscale);
+    EXPECT_EQ(data.HintWindow.fontname, "Verdana");
+    EXPECT_EQ(data.SkinColors.cbtnface, 0);
+    EXPECT_EQ(data.SkinColors.cbtntext, 0x102030);
+
+    // a:panel, b:<unknown kind> and c:stdlabel give two descriptors.
+    ASSERT_EQ(data.SkinControlList.size(), 2u);
+    EXPECT_TRUE(dynamic_cast<TgwDataSkinPanelControl*>(data.SkinControlList[0].get()));
+    EXPECT_EQ(data.GetControlIndex("c"), 1);
+    EXPECT_EQ(data.GetControlIndex("C"), -1);
+    EXPECT_EQ(data.GetControlIndex("b"), -1);
+    auto* label = dynamic_cast<TgwDataSkinStdLabelControl*>(data.SkinControlList[1].get());
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->fontname, "Tahoma");
+    EXPECT_EQ(label->fontheight, 16);
+    EXPECT_EQ(label->fontstyle, fsBold);
+    EXPECT_EQ(label->fontcolor, 0xFF);
+    EXPECT_EQ(label->activefontcolor, 0xFF00);
+    ASSERT_EQ(data.SkinObjectList.size(), 2u);
+    EXPECT_EQ(static_cast<TgwDataSkinStdButton*>(data.SkinObjectList[1].get())->command, cmClose);
+
+    data.ClearSkin();
+    EXPECT_TRUE(data.Empty);
+    EXPECT_TRUE(data.SkinControlList.empty());
+    EXPECT_EQ(static_cast<uint32_t>(data.SkinColors.cbtnface), 0xFF00000Fu);
+}
+
+TEST(StoredSkin, Versions) {
+    const std::string full = ReadWholeFile(SkinFixture("full", "skin.stored"));
+    for (int32_t version : {0, 1, 3}) {
+        TgwStoredSkin skin = ReadStored(WithVersion(full, version));
+        EXPECT_EQ(skin.ActivePictures.size(), 3u) << version;
+    }
+    // Version 2: two more entries after the mask, read and dropped (one picture, one flag 1).
+    const std::string bare = ReadWholeFile(SkinFixture("bare", "skin.stored"));
+    const std::string pic = ReadWholeFile(SkinFixture("full", "arrow24.bmp"));
+    std::string v2 = WithVersion(bare.substr(0, 7), 2) + std::string(1, '\0') + pic + "\x01" + bare.substr(7);
+    TgwStoredSkin skin2 = ReadStored(v2);
+    EXPECT_TRUE(BmpIsEmpty(skin2.Mask));
+    EXPECT_EQ(skin2.IniText, ReadWholeFile(SkinFixture("bare", "skin.ini")));
+
+    // Version 4: the load stops after 1225, the skin stays cleared and Empty.
+    TgwCompressedStoredSkin stored(nullptr);
+    SetCompressed(stored, Deflate(WithVersion(full, 4)));
+    TRecordingSkinData data(nullptr);
+    data.SetCompressedStoredSkin(&stored);
+    EXPECT_TRUE(data.Empty);
+    EXPECT_EQ(data.Messages, (std::vector<unsigned>{1225}));
+}
+
+TEST(StoredSkin, FailedLoadLeavesTheSkinCleared) {
+    TgwCompressedStoredSkin good(nullptr), bad(nullptr);
+    good.LoadFromCompressedFile(SkinFixture("full", "skin.gsk"));
+    std::string stored = ReadWholeFile(SkinFixture("full", "skin.stored"));
+    // A broken rectangle in the last section read.
+    stored.replace(stored.find("captionrect=1,2,30,12"), 21, "captionrect=1,,30,12");
+    SetCompressed(bad, Deflate(stored));
+
+    TRecordingSkinData data(nullptr);
+    data.SetCompressedStoredSkin(&good);
+    ASSERT_FALSE(data.Empty);
+    data.Messages.clear();
+    EXPECT_THROW(data.SetCompressedStoredSkin(&bad), EConvertError);
+    EXPECT_EQ(data.Messages, (std::vector<unsigned>{1225}));
+    EXPECT_TRUE(data.Empty);
+    EXPECT_TRUE(data.SkinControlList.empty());
+    EXPECT_TRUE(data.SkinName.empty());
+    EXPECT_TRUE(BmpIsEmpty(data.Picture));
+    EXPECT_TRUE(data.ActivePictureList.empty());
+}
+
+TEST(StoredSkin, ReferencesAndStringsMessage) {
+    TRecordingSkinData data(nullptr);
+    {
+        TgwCompressedStoredSkin stored(nullptr);
+        TgwResourceStrData strings(nullptr);
+        data.SetCompressedStoredSkin(&stored);   // empty: nothing happens
+        EXPECT_TRUE(data.Messages.empty());
+        data.SetResourceStrData(&strings);
+        data.SetResourceStrData(nullptr);
+        data.SetResourceStrData(&strings);
+        EXPECT_EQ(data.Messages, (std::vector<unsigned>{1274, 1274, 1274}));
+    }
+    // Both went away: the references are cleared, nothing is sent.
+    EXPECT_EQ(data.GetCompressedStoredSkin(), nullptr);
+    EXPECT_EQ(data.GetResourceStrData(), nullptr);
+    EXPECT_EQ(data.Messages.size(), 3u);
+}
+
+TEST(StoredSkin, CompressedFileSizes) {
+    const std::string packed = ReadWholeFile(SkinFixture("full", "skin.gsk")).substr(8);
+    auto file = [&](int32_t version, int32_t size, const std::string& body) {
+        uint8_t head[8];
+        PutLE32(head, static_cast<uint32_t>(version));
+        PutLE32(head + 4, static_cast<uint32_t>(size));
+        return std::string(reinterpret_cast<char*>(head), 8) + body;
+    };
+    const int32_t n = static_cast<int32_t>(packed.size());
+    struct Case { const char* label; std::string bytes; bool throws; int64_t size; } cases[] = {
+        {"exact", file(3, n, packed), false, n},
+        {"trailing bytes ignored", file(3, n, packed + "xyz"), false, n},
+        {"version 0", file(0, n, packed), false, n},
+        {"version 4", file(4, n, packed), false, 0},
+        {"size 0", file(3, 0, packed), true, 0},
+        {"negative size", file(3, -1, packed), true, 0},
+        {"past the end", file(3, n + 1, packed), true, 0},
+        {"huge", file(3, 0x7FFFFFFF, packed), true, 0},
+        {"no size field", file(3, n, "").substr(0, 6), true, 0},
+        {"empty file", "", true, 0},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        WriteWholeFile(dir / "skin.gsk", c.bytes);
+        TgwCompressedStoredSkin stored(nullptr);
+        SetCompressed(stored, "previous");
+        if (c.throws) EXPECT_THROW(stored.LoadFromCompressedFile(dir / "skin.gsk"), EReadError) << c.label;
+        else EXPECT_NO_THROW(stored.LoadFromCompressedFile(dir / "skin.gsk")) << c.label;
+        EXPECT_EQ(stored.CompressedData().GetSize(), c.size) << c.label;
+    }
+}
