@@ -1,4 +1,5 @@
-# 32-bit Windows build: the release; compiled, never run here.
+# 32-bit Windows build: the release. Its tests run under the 32-bit Wine of
+# scripts/setup-wine32.sh wherever the kernel runs 32-bit programs.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(TOOLCHAIN_PREFIX i686-w64-mingw32)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -56,11 +57,20 @@ HslFractions ToHslFractions(int32_t rgb) {
 }
 
 // num / den for num >= 0, den > 0, halves to the even neighbour.
-int DivRoundHalfEven(int num, int den) {
-    int q = num / den, r = num % den;
+int DivRoundHalfEven(int64_t num, int64_t den) {
+    int64_t q = num / den, r = num % den;
     if (2 * r > den || (2 * r == den && (q & 1)))
         ++q;
-    return q;
+    return static_cast<int>(q);
+}
+
+// num / den of a unit (den > 0) on the byte scale: * 255, halves to even, clamped to 0..255.
+int UnitToByte(int64_t num, int64_t den) {
+    if (num <= 0)
+        return 0;
+    if (num >= den)
+        return 255;
+    return DivRoundHalfEven(num * 255, den);
 }
 
 int32_t MakeRGB(int r, int g, int b) {
@@ -111,5 +121,37 @@ void RGBToHSLRange(int32_t rgb, int& hue, int& saturation, int& luminance) {
 }
 
 int32_t HSLRangeToRGB(int hue, int saturation, int luminance) {
-    return HSLToRGB(hue / double(HSLRange - 1), saturation / double(HSLRange), luminance / double(HSLRange));
+    // Beyond this the exact products below could leave 64 bits; such values never come
+    // from a colour, and the reals give the same clamped answer for them.
+    const int kExactBound = 1 << 16;
+    if (std::abs(hue) > kExactBound || std::abs(saturation) > kExactBound || std::abs(luminance) > kExactBound)
+        return HSLToRGB(hue / double(HSLRange - 1), saturation / double(HSLRange), luminance / double(HSLRange));
+    if (saturation == 0) {
+        int v = UnitToByte(int64_t(luminance), HSLRange);
+        return MakeRGB(v, v, v);
+    }
+    // The same steps as HSLToRGB on exact fractions: m1 and m2 over 240 * 240, hues over
+    // 3 * 239, so every build rounds the true value (a float could land a half one step off).
+    const int64_t L = luminance, S = saturation, lsDen = int64_t(HSLRange) * HSLRange;
+    const int64_t m2 = 2 * L <= HSLRange ? L * (HSLRange + S) : HSLRange * (L + S) - L * S;
+    const int64_t m1 = 2 * HSLRange * L - m2;
+    const int64_t hueDen = 3 * int64_t(HSLRange - 1);
+    auto component = [&](int64_t h) {
+        if (h < 0)
+            h += hueDen;
+        else if (h > hueDen)
+            h -= hueDen;
+        int64_t num;   // over lsDen * hueDen
+        if (6 * h < hueDen)
+            num = m1 * hueDen + (m2 - m1) * 6 * h;
+        else if (2 * h < hueDen)
+            num = m2 * hueDen;
+        else if (3 * h < 2 * hueDen)
+            num = m1 * hueDen + (m2 - m1) * (4 * hueDen - 6 * h);
+        else
+            num = m1 * hueDen;
+        return UnitToByte(num, lsDen * hueDen);
+    };
+    const int64_t h = 3 * int64_t(hue);
+    return MakeRGB(component(h + (HSLRange - 1)), component(h), component(h - (HSLRange - 1)));
 }

@@ -114,7 +114,8 @@ uint32_t GradientColor(uint32_t a, uint32_t b, int step, int steps) {
     uint32_t color = 0;
     for (int shift = 0; shift < 24; shift += 8) {
         int from = (a >> shift) & 0xFF, to = (b >> shift) & 0xFF;
-        int value = from + static_cast<int>(static_cast<double>(to - from) / steps * step);
+        // Exact: C++ division truncates toward zero, as the fraction is truncated.
+        int value = from + static_cast<int>(int64_t(to - from) * step / steps);
         color |= uint32_t(std::clamp(value, 0, 255)) << shift;
     }
     return color;

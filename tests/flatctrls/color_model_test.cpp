@@ -2,9 +2,13 @@
 // values come from an exact rational evaluation of the conversion formulas.
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "flatctrls/flat_colors.h"
 #include "flatctrls/hsl_utils.h"
 #include "flatctrls/system_colors.h"
+#include "tests/support/digest.h"
 
 namespace {
 
@@ -124,6 +128,61 @@ TEST(ShiftColorTest, SystemColourBaseIsResolvedFirst) {
     EXPECT_EQ(ShiftColor(clBtnFace, 0, 10, false), ShiftColor(face, 0, 10, false));
     EXPECT_EQ(ShiftColor(clBtnFace, 0, 50, true), ShiftColor(face, 0, 50, true));
     EXPECT_EQ(ResolveSystemColor(0x123456), 0x123456);
+}
+
+// The release (i686, x87) and its twin (x86_64, SSE2) and the native build must draw the
+// same colours: each table below is reduced to a digest that every build must reproduce.
+TEST(HslModel, EveryColourGivesTheSameTableOnEveryBuild) {
+    TDigest rangeTrip, reals;
+    for (int32_t rgb = 0; rgb <= 0xFFFFFF; ++rgb) {
+        int h, s, l;
+        RGBToHSLRange(rgb, h, s, l);
+        int32_t back = HSLRangeToRGB(h, s, l);
+        rangeTrip.Add((int64_t(h) << 40) | (int64_t(s) << 32) | back);
+        if ((rgb & 0x0F0F0F) == 0x070707) {   // every 16th value of each component
+            double hr, sr, lr;
+            RGBToHSL(rgb, hr, sr, lr);
+            reals.AddBits(hr);
+            reals.AddBits(sr);
+            reals.AddBits(lr);
+            reals.Add(HSLToRGB(hr, sr, lr));
+        }
+    }
+    // The real conversion on values that are no fractions of bytes, halves among them.
+    for (int h = -8; h <= 248; h += 3)
+        for (int s = 0; s <= 242; s += 11)
+            for (int l = -2; l <= 242; l += 5) {
+                reals.Add(HSLToRGB(h / 239.0, s / 240.0, l / 240.0));
+                reals.Add(HSLToRGB(h / 100.0, s / 96.0, l / 128.0));
+            }
+    EXPECT_EQ(rangeTrip.Value(), 18234923853015376693u);
+    EXPECT_EQ(reals.Value(), 18244371045046844125u);
+}
+
+TEST(ShiftColorTest, GridGivesTheSameTableOnEveryBuild) {
+    TDigest shifted;
+    for (int r = 0; r < 256; r += 15)
+        for (int g = 3; g < 256; g += 14)
+            for (int b = 7; b < 256; b += 13)
+                for (int amount = 0; amount < 256; amount += 3)
+                    for (bool darken : {false, true})
+                        shifted.Add(ShiftColor(r | g << 8 | b << 16, 0x123456, static_cast<uint8_t>(amount), darken));
+    EXPECT_EQ(shifted.Value(), 6427372934544488036u);
+}
+
+// Halves that exact arithmetic gives and 80-bit intermediates would push a step away,
+// computed on this thread and on a thread of the C++ library (whose start-up sets the
+// precision of its own).
+TEST(HslModel, HalvesRoundToEvenOnEveryThread) {
+    auto colours = [] {
+        return std::vector<int32_t>{HSLRangeToRGB(0, 240, 100), HSLToRGB(0.0, 1.0, 100 / 240.0),
+                                    ShiftColor(0x0000FF, 0, 20, false)};
+    };
+    const std::vector<int32_t> expected{0x0000D4, 0x0000D4, 0x0000D4};
+    EXPECT_EQ(colours(), expected);
+    std::vector<int32_t> onThread;
+    std::thread([&] { onThread = colours(); }).join();
+    EXPECT_EQ(onThread, expected);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // Keys, the 24-bit pixel work, layout arithmetic and caption text helpers of the skin engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "skin/skin_keys.h"
 #include "skin/skin_layout.h"
 #include "skin/skin_pixels.h"
 #include "skin/skin_text.h"
+#include "tests/support/digest.h"
 
 namespace {
 
@@ -221,6 +224,26 @@ TEST(SkinLayout, GradientStepsAndZeroWidth) {
     EXPECT_EQ(GradientColor(0x000000, 0x0A0A0A, 5, 10), 0x050505u);
     EXPECT_EQ(GradientColor(0x0000FF, 0x000000, 1, 2), 0x000080u);   // -127.5 truncated toward zero
     EXPECT_EQ(GradientColor(0x112233, 0xFFFFFF, 3, 0), 0x112233u);   // no division by zero
+    // -255 / 105 * 21 is -51 exactly; a double quotient gives -50.99..., truncated to -50.
+    EXPECT_EQ(GradientColor(0x0000FF, 0x000000, 21, 105), 0x0000CCu);
+}
+
+// Every difference of two bytes over every step of bands up to 200 pixels: one digest that
+// the release, its twin and the native build must all reproduce.
+TEST(SkinLayout, GradientTableIsTheSameOnEveryBuild) {
+    TDigest colours;
+    for (int steps = 1; steps <= 200; ++steps)
+        for (int step = 0; step < steps; ++step)
+            for (int d = -255; d <= 255; d += 3) {
+                uint32_t a = 0, b = 0;   // byte k runs over the difference d + k
+                for (int k = 0; k < 3; ++k) {
+                    int diff = std::min(d + k, 255), from = diff < 0 ? -diff : 0;
+                    a |= uint32_t(from) << (8 * k);
+                    b |= uint32_t(from + diff) << (8 * k);
+                }
+                colours.Add(GradientColor(a, b, step, steps));
+            }
+    EXPECT_EQ(colours.Value(), 16054539484126101325u);
 }
 
 // One pixel a byte, so widths are easy to read.

@@ -14,6 +14,7 @@
 #include "classlib/classes.h"
 #include "classlib/fileio.h"
 #include "ziparchive/file_utils.h"
+#include "tests/support/digest.h"
 #include "ziparchive/pump_throttle.h"
 #include "tests/ziparchive/scratch_files.h"
 
@@ -87,6 +88,24 @@ TEST(RepairDosDateTime, DateTimeValuesBothWays) {
     int y, m, dd;
     DecodeDate(EncodeDate(2024, 12, 31), y, m, dd);
     EXPECT_EQ(y * 10000 + m * 100 + dd, 20241231);
+}
+
+// File times are doubles on their way between the archive and the disk: the release
+// (x87) and its twin (SSE2) must compute the same bits, and every DOS time must come back.
+TEST(RepairDosDateTime, EveryDateAndTimeGivesTheSameValueOnEveryBuild) {
+    TDigest values;
+    auto check = [&](uint32_t v) {
+        TDateTime dt = FileDateToDateTime(v);
+        values.AddBits(dt);
+        ASSERT_EQ(DateTimeToFileDate(dt), v) << std::hex << v;
+    };
+    for (int year = 1980; year <= 2107; ++year)
+        for (int month = 1; month <= 12; ++month)
+            for (int day = 1; day <= (month == 2 ? (IsLeapYear(year) ? 29 : 28) : month == 4 || month == 6 || month == 9 || month == 11 ? 30 : 31); ++day)
+                for (int t : {0, 12 * 3600 + 34 * 60 + 56, 23 * 3600 + 59 * 60 + 58})
+                    check(Dos(year, month, day, t / 3600, t / 60 % 60, t % 60));
+    for (int t = 0; t < 24 * 3600; t += 2) check(Dos(2024, 2, 29, t / 3600, t / 60 % 60, t % 60));
+    EXPECT_EQ(values.Value(), 2839013672626376457u);
 }
 
 TEST(SmallRoutines, PercentOfRoundsHalfToEven) {
