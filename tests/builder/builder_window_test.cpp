@@ -23,6 +23,7 @@
 #include "classlib/fileio.h"
 #include "tests/builder/held_file.h"
 #include "tests/player/sandbox_paths.h"
+#include "tests/support/long_paths_win.h"
 #include "tools/pagewrap_driver/builder_window.h"
 #include "tools/pagewrap_driver/player_window.h"
 
@@ -382,6 +383,31 @@ TEST_F(BuilderWindow, ThePackingWindowStaysUntilItsThreadIsDone) {
     TBookSettings s;
     EXPECT_TRUE(ReadBookSettings(Book, s));
     ExpectNoTemporaryFiles(RootWithBook());
+}
+
+// Folders whose paths pass what the system's file functions take (256, 260, 300 characters),
+// below a site folder of an ordinary length: the files in them cannot be read, so no book is
+// made and the message names the first folder that could not be listed.
+TEST_F(BuilderWindow, FilesInFoldersTooLongToListFailThePacking) {
+    std::vector<std::string> unlisted;
+    for (size_t length : {257u, 260u, 300u}) {
+        const std::string folder = FolderPathOfLength(Site + "\\L" + std::to_string(length) + "\\", length);
+        ASSERT_TRUE(WriteFileLong(folder + "\\page.htm", "<html>far down</html>"));
+        unlisted.push_back(FirstUnlistedFolder(Site + "\\", folder));
+        ASSERT_FALSE(unlisted.back().empty()) << folder;
+    }
+    std::string message;
+    {
+        BuilderRun builder(Case.Tmp());
+        ASSERT_TRUE(builder.Ready());
+        message = builder.Pack(Site, Site + "\\index.htm");
+    }
+    EXPECT_TRUE(IsFailure(message)) << AnsiToUtf8(message);
+    EXPECT_TRUE(std::any_of(unlisted.begin(), unlisted.end(),
+                            [&](const std::string& folder) { return message.find(folder) != std::string::npos; }))
+        << AnsiToUtf8(message);
+    EXPECT_FALSE(FileExists(Book)) << "a book without some of its files is not written";
+    ExpectNoTemporaryFiles(RootWithoutBook());
 }
 
 }  // namespace
