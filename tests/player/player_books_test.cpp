@@ -359,6 +359,29 @@ TEST_F(PlayerBook, PagesTooLongForTheWorkFolderEndWithLoadFailed) {
     }
 }
 
+// The work folder is measured as the system measures it, in characters: a book of a long
+// Chinese name below a deep temporary folder, beyond the limit in bytes only, opens.
+TEST_F(PlayerBook, AWorkFolderLongInBytesButNotInCharactersOpens) {
+    const std::string temp = FolderPathOfLength(Case.Root(), 160, 't') + "\\";
+    ASSERT_TRUE(MakeFoldersLong(temp));
+    std::string name;
+    for (int i = 0; i < 60; ++i) name += "\xD6\xD0";   // 中
+    name += ".exe";
+    const std::string work = temp + name;
+    // Beyond the room a work folder may take in bytes, within it in characters.
+    ASSERT_GT(work.size(), MAX_PATH - 16u);
+    ASSERT_LE(CharCount(work), MAX_PATH - 16u);
+    const FileList pages = {{"index.htm", "<html>index</html>"}};
+    const std::string book = MakeSiteBook(name, pages, Settings("0", "0", "index.htm"));
+    PlayerRun run(book, temp, Case.Cwd(), Case.LocationFile());
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(run.WaitLocation(work + "\\index.htm", kLoadTimeoutMs)) << run.Location();
+    EXPECT_TRUE(HoldsFiles(work + "\\", pages));
+    ASSERT_TRUE(run.CloseAndWait(kExitTimeoutMs));
+    EXPECT_FALSE(PathExists(work));
+    EXPECT_FALSE(PathExists(work + ".tmp"));
+}
+
 TEST_F(PlayerBook, TwoCopiesOfOneBookKeepTheirOwnPages) {
     const FileList pages = SitePages();
     const std::string book = MakeSiteBook("twice.exe", pages, Settings("0", "0", "index.htm"));
