@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "classlib/fileio.h"
@@ -12,6 +13,20 @@ namespace {
 AnsiString WithSeparator(const AnsiString& folder) {
     if (folder.empty() || EndsWithChar(folder, '\\') || EndsWithChar(folder, '/')) return folder;
     return folder + "\\";
+}
+
+// The first path that makeName(n) gives for changing numbers n and that names no file yet;
+// empty after a thousand tries.
+template <class MakeName>
+AnsiString FirstFreeName(MakeName makeName) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const unsigned n = GetTickCount() ^ (++counter * 2654435761u);
+        const AnsiString path = makeName(n);
+        if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND)
+            return path;
+    }
+    return AnsiString();
 }
 
 // True when a new file can be made at path; the probe leaves nothing behind.
@@ -44,15 +59,20 @@ AnsiString GetUserTempFolder() {
 }
 
 AnsiString UniqueFileName(const AnsiString& folder, const AnsiString& prefix, const AnsiString& ext) {
-    static std::atomic<unsigned> counter{0};
     const AnsiString base = WithSeparator(folder) + prefix + IntToHex(GetCurrentProcessId(), 4) + "-";
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        const unsigned n = GetTickCount() ^ (++counter * 2654435761u);
-        const AnsiString path = base + IntToHex(n, 8) + ext;
-        if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND)
-            return path;
-    }
-    return AnsiString();
+    return FirstFreeName([&](unsigned n) { return base + IntToHex(n, 8) + ext; });
+}
+
+AnsiString PartialBookPath(const AnsiString& book) {
+    const AnsiString folder = ExtractFilePath(book);
+    // The system measures a path in characters: an ASCII name of as many characters as the
+    // book's own fits wherever the book's does.
+    const size_t room = CharCount(ExtractFileName(book));
+    const bool withExt = room >= 13;   // "~", eight digits, ".tmp"
+    const int digits = static_cast<int>(std::min<size_t>(8, room > 1 ? room - 1 : 1));
+    const unsigned mask = digits >= 8 ? ~0u : (1u << (4 * digits)) - 1;
+    return FirstFreeName(
+        [&](unsigned n) { return folder + "~" + IntToHex(n & mask, digits) + (withExt ? ".tmp" : ""); });
 }
 
 AnsiString ChooseTempArchivePath(const AnsiString& preferredFolder, const AnsiString& fallbackFolder,

@@ -12,6 +12,12 @@ AnsiString GetUserTempFolder();
 // to this call, then ext. Empty when none could be found.
 AnsiString UniqueFileName(const AnsiString& folder, const AnsiString& prefix, const AnsiString& ext);
 
+// The book while it is written: a path in book's folder that names no file yet and whose name
+// has no more characters than book's own, so that it can be made wherever book can be: "~"
+// and hexadecimal digits, then ".tmp" when the book's name leaves room for it. Empty when none
+// could be found.
+AnsiString PartialBookPath(const AnsiString& book);
+
 // The temporary archive of a book called bookName: preferredFolder + bookName + ".tmp" when a
 // file can be made there (an old one of that name is deleted first), otherwise a unique name in
 // fallbackFolder. Empty when neither folder can take a file. No file of that name exists when

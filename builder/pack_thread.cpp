@@ -70,7 +70,7 @@ AnsiString qvpackthread::PackBook() {
     if (archiveSize < 0) return kUnreadableText + TempArchivePath;
 
     // The book is written beside its final place and replaces an old one only when complete.
-    FPartialPath = UniqueFileName(ExtractFilePath(OutputPath), ExtractFileName(OutputPath) + ".", ".tmp");
+    FPartialPath = PartialBookPath(OutputPath);
     if (FPartialPath.empty() || !ExtractPlayerResource("exefile", "qvplay", FPartialPath))
         return kUnwritableText + OutputPath;
     const int64_t stubSize = FileSizeByName(FPartialPath);

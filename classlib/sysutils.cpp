@@ -153,6 +153,13 @@ AnsiString DropLastChar(const AnsiString& s) {
     return i < 0 ? AnsiString() : s.substr(0, static_cast<size_t>(i));
 }
 
+size_t CharCount(const AnsiString& s) {
+    size_t count = 0;
+    for (size_t i = 0; i < s.size(); ++i, ++count)
+        if (IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) ++i;
+    return count;
+}
+
 int LastDelimiter(const AnsiString& chars, const AnsiString& s) {
     int found = -1;
     for (size_t i = 0; i < s.size(); ++i) {

@@ -73,6 +73,9 @@ int LastCharIndex(const AnsiString& s);
 bool EndsWithChar(const AnsiString& s, char c);
 // s without its last character (one or two bytes).
 AnsiString DropLastChar(const AnsiString& s);
+// The number of characters of s, a double-byte character counting once: the length that the
+// system's file functions measure a path by.
+size_t CharCount(const AnsiString& s);
 // Byte index of the last single-byte character equal to one of `chars`, or -1.
 int LastDelimiter(const AnsiString& chars, const AnsiString& s);
 

@@ -6,6 +6,7 @@
 #include "player/browser_form.h"
 #include "player/loading_form.h"
 #include "player/work_paths.h"
+#include "zipextract/extract_paths.h"
 
 bool CopyArchiveOut(const AnsiString& source, const AnsiString& target) {
     try {
@@ -19,6 +20,23 @@ bool CopyArchiveOut(const AnsiString& source, const AnsiString& target) {
 }
 
 void NavigateHome() { Form1->WebBrowser1->Navigate(HomePageAddress(WorkFolder, HomePage)); }
+
+namespace {
+
+// True when every entry's file has a path the system takes below the destination folder. (A
+// name refused for another reason is the run's to report.)
+bool EveryPathFits(const TArcUnZip& zip) {
+    for (int i = 0; i < zip.EntryCount(); ++i) {
+        const TZipHeaderInfo* h = zip.Entry(i);
+        AnsiString folder;
+        if (EntryDestFolder(zip.GetDestDir(), h->GetDirectory(), zip.GetRecreateDirs(), folder) &&
+            !FitsPathLimit(folder + h->GetFileName()))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 bool playthread::ExtractArchive(TArcUnZip* zip) {
     zip->SetZipName(TempArchivePath(WorkFolder));
@@ -35,6 +53,9 @@ bool playthread::ExtractArchive(TArcUnZip* zip) {
     zip->OnStartUnZipInfo = [this, zip, inner](TObject* sender, int files, int64_t bytes, bool& stop) {
         if (inner) inner(sender, files, bytes, stop);
         if (Terminated()) zip->SetCancel(true);
+        // A page whose path in the work folder is too long for the system would be left out
+        // of the book: nothing is extracted, and the load fails.
+        if (!EveryPathFits(*zip)) stop = true;
     };
     int extracted = 0;
     try {
@@ -45,7 +66,8 @@ bool playthread::ExtractArchive(TArcUnZip* zip) {
         throw;
     }
     zip->OnStartUnZipInfo = inner;   // the handler refers to this thread, which is about to end
-    // Some pages are better than none: only a run that extracted nothing at all has failed.
+    // Some pages are better than none: only a run that extracted nothing at all has failed
+    // (a run stopped for a page's length among them).
     return extracted > 0 || zip->EntryCount() == 0;
 }
 

@@ -42,7 +42,8 @@ bool TWorkFolderClaim::Claim(const AnsiString& tempFolder, const AnsiString& fil
     if (tempFolder.empty() || fileName.empty()) return false;
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
         const AnsiString folder = WorkFolderCandidate(tempFolder, fileName, attempt);
-        if (folder.size() > MAX_PATH - 16 || !IsWorkFolderUnder(folder, tempFolder)) return false;
+        // Room below it for the pages, counted as the system counts a path: in characters.
+        if (CharCount(folder) > MAX_PATH - 16 || !IsWorkFolderUnder(folder, tempFolder)) return false;
         HANDLE mutex = CreateMutexA(nullptr, FALSE, WorkFolderMutexName(folder).c_str());
         if (!mutex) continue;
         if (GetLastError() == ERROR_ALREADY_EXISTS || !PrepareFolder(folder)) {

@@ -7,9 +7,8 @@
 // ---- TSearchData ------------------------------------------------------------------------
 
 TSearchData::TSearchData(const AnsiString& dir, uint32_t attr, const AnsiString& pattern)
-    : Dir(IncludeTrailingPathDelimiter(dir)), Pattern(pattern) {
-    FindResult = FindFirst(Dir + "*.*", attr, SearchRec);
-    FirstFailed = FindResult != 0;
+    : Dir(IncludeTrailingPathDelimiter(dir)), Pattern(pattern), FAttr(attr) {
+    FindFirstEntry();
 }
 
 TSearchData::~TSearchData() {
@@ -19,6 +18,17 @@ TSearchData::~TSearchData() {
 bool TSearchData::FindNextEntry() {
     if (FindResult == 0) FindResult = FindNext(SearchRec);
     return FindResult == 0;
+}
+
+void TSearchData::FindFirstEntry() {
+    FindResult = FindFirst(Dir + "*.*", FAttr, SearchRec);
+    FirstFailed = FindResult != 0;
+}
+
+bool TSearchData::Unlisted() const {
+    // A folder with nothing to list (no entry the mask lets through) is no failure.
+    const int kFileNotFound = 2, kNoMoreFiles = 18;   // ERROR_FILE_NOT_FOUND, ERROR_NO_MORE_FILES
+    return FirstFailed && FindResult != kFileNotFound && FindResult != kNoMoreFiles;
 }
 
 // ---- TDirSearch -------------------------------------------------------------------------
@@ -60,8 +70,9 @@ std::vector<AnsiString> SplitPath(const AnsiString& s) {
 }
 }  // namespace
 
-TDirSearch::TDirSearch(const AnsiString& dir, uint32_t attr, bool recurse, const AnsiString& pattern)
-    : FPattern(pattern), FRecurse(recurse), FAttr(attr) {
+TDirSearch::TDirSearch(const AnsiString& dir, uint32_t attr, bool recurse, const AnsiString& pattern,
+                       TUnlistedFolderEvent onUnlisted)
+    : FOnUnlisted(std::move(onUnlisted)), FPattern(pattern), FRecurse(recurse), FAttr(attr) {
     AnsiString start = IncludeTrailingPathDelimiter(dir);
     size_t wild = FirstWildcard(start);
     if (wild != AnsiString::npos) {
@@ -82,6 +93,7 @@ TDirSearch::~TDirSearch() = default;
 
 void TDirSearch::PushLevel(const AnsiString& dir, const AnsiString& pattern) {
     auto level = std::make_unique<TSearchData>(dir, FAttr, pattern);
+    while (FOnUnlisted && level->Unlisted() && FOnUnlisted(level->Dir, level->FindResult)) level->FindFirstEntry();
     level->WildLevel = static_cast<int>(FLevels.size()) < FWildDirCount;
     FLevels.push_back(std::move(level));
 }

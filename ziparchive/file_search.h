@@ -2,6 +2,7 @@
 // wildcard matcher IsMatch shared by the writer and the extraction engine.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,10 @@ public:
     // Moves to the next entry when one is current; true when an entry is current afterwards.
     bool FindNextEntry();
     bool HasEntry() const { return FindResult == 0; }
+    // The first find failed for another reason than an empty folder: the folder was not listed.
+    bool Unlisted() const;
+    // Tries the first find again, after it failed.
+    void FindFirstEntry();
 
     AnsiString Dir;       // always ends in "\"
     AnsiString Pattern;
@@ -28,13 +33,23 @@ public:
     int FindResult = 0;   // 0 = an entry is current
     bool FirstFailed = false;
     TSearchRec SearchRec;
+
+private:
+    uint32_t FAttr;
 };
+
+// Told of a folder of a walk that the system will not list (a path longer than its file
+// functions take, access refused, gone since it was met): the folder, ending in "\", and the
+// system's error. True asks for another try.
+using TUnlistedFolderEvent = std::function<bool(const AnsiString& folder, int error)>;
 
 class TDirSearch : public TObject {
 public:
     // Dir may hold wildcards in its directory components (such as "C:\a\b*\c?\"): those
-    // components are matched level by level before Pattern applies to files.
-    TDirSearch(const AnsiString& dir, uint32_t attr, bool recurse, const AnsiString& pattern);
+    // components are matched level by level before Pattern applies to files. A folder that
+    // cannot be listed is walked as an empty one, after onUnlisted (when given) was told.
+    TDirSearch(const AnsiString& dir, uint32_t attr, bool recurse, const AnsiString& pattern,
+               TUnlistedFolderEvent onUnlisted = nullptr);
     ~TDirSearch() override;
     TDirSearch(const TDirSearch&) = delete;
     TDirSearch& operator=(const TDirSearch&) = delete;
@@ -53,6 +68,7 @@ private:
     void PushLevel(const AnsiString& dir, const AnsiString& pattern);
     void PopLevel();
 
+    TUnlistedFolderEvent FOnUnlisted;
     std::vector<std::unique_ptr<TSearchData>> FLevels;   // grows with the depth of the tree
     AnsiString FPattern;
     bool FRecurse;

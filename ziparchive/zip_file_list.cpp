@@ -178,7 +178,13 @@ void TArcZip::ExpandPattern(AnsiString pattern) {
     AnsiString namePart = ExtractFileName(pattern);
     if (namePart == "*.*") namePart = "*";
 
-    TDirSearch search(folder, FSearchAttributes, recurse, namePart);
+    // A folder the system will not list (its path too long for it, access refused) would
+    // leave its files out without a word: it is reported as a file that cannot be opened.
+    TDirSearch search(folder, FSearchAttributes, recurse, namePart, [this](const AnsiString& unlisted, int) {
+        bool retry = false;
+        if (OnSkippingFile) OnSkippingFile(this, srFileOpenError, unlisted, -1, retry);
+        return retry;
+    });
     TSearchRec rec;
     AnsiString name;
     while (search.NextFile(rec, name)) {

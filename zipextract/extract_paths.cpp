@@ -60,6 +60,17 @@ bool IsSafeComponent(const AnsiString& c) {
     return !onlyDotsAndSpaces && !IsDeviceName(c);
 }
 
+// The length by which the system measures a path of that many bytes and characters.
+size_t MeasuredLength(size_t bytes, size_t chars) {
+#ifdef _WIN32
+    (void)bytes;
+    return chars;
+#else
+    (void)chars;
+    return bytes;
+#endif
+}
+
 }  // namespace
 
 AnsiString StripTrailingBackslash(const AnsiString& path) {
@@ -71,35 +82,43 @@ void CreateDirPath(const AnsiString& path, std::vector<AnsiString>* made) {
     if (EndsWithChar(dir, '/')) dir = DropLastChar(dir);
     // The folders above Dir end where a separator stands (a drive's ":" stays with it). A
     // name may hold thousands of folders, so this is a loop, not a walk up by recursion.
+    // Each folder's end in bytes, and whether its path is within the limit as the system
+    // measures it.
     std::vector<size_t> ends;
-    for (size_t i = 0; i < dir.size(); ++i) {
+    std::vector<bool> fits;
+    size_t chars = 0;
+    const auto addEnd = [&](size_t end, size_t endChars) {
+        ends.push_back(end);
+        fits.push_back(MeasuredLength(end, endChars) <= kPathLimit);
+    };
+    for (size_t i = 0; i < dir.size(); ++i, ++chars) {
         const unsigned char c = static_cast<unsigned char>(dir[i]);
         if (IsLeadByte(c) && i + 1 < dir.size()) {
             ++i;
             continue;
         }
         if (IsSeparator(static_cast<char>(c)))
-            ends.push_back(i);
+            addEnd(i, chars);
         else if (c == ':')
-            ends.push_back(i + 1);
+            addEnd(i + 1, chars + 1);
     }
-    ends.push_back(dir.size());
+    addEnd(dir.size(), chars);
     // Innermost first, up to the first folder that exists; then made outermost first. Folders
     // beyond the path limit cannot exist and are not tried.
     size_t firstMissing = ends.size();
     while (firstMissing > 0) {
         const size_t end = ends[firstMissing - 1];
-        if (end <= 2 || (end <= kPathLimit && DirectoryExists(dir.substr(0, end)))) break;
+        if (end <= 2 || (fits[firstMissing - 1] && DirectoryExists(dir.substr(0, end)))) break;
         --firstMissing;
     }
-    for (size_t k = firstMissing; k < ends.size() && ends[k] <= kPathLimit; ++k)
+    for (size_t k = firstMissing; k < ends.size() && fits[k]; ++k)
         if (k == 0 || ends[k] != ends[k - 1]) {
             const AnsiString folder = dir.substr(0, ends[k]);
             if (CreateDir(folder) && made) made->push_back(folder);   // a failure shows up later
         }
 }
 
-bool FitsPathLimit(const AnsiString& path) { return path.size() <= kPathLimit; }
+bool FitsPathLimit(const AnsiString& path) { return MeasuredLength(path.size(), CharCount(path)) <= kPathLimit; }
 
 bool IsSafeRelativePath(const AnsiString& path) {
     if (path.empty()) return true;

@@ -16,7 +16,8 @@ AnsiString StripTrailingBackslash(const AnsiString& path);
 void CreateDirPath(const AnsiString& path, std::vector<AnsiString>* made = nullptr);
 inline void EnsureDir(const AnsiString& path) { CreateDirPath(path); }
 
-// The longest path the system's file functions take, without the terminating zero.
+// The longest path the system's file functions take, without the terminating zero: in
+// characters on Windows (a double-byte character counts once), in bytes elsewhere.
 #ifdef _WIN32
 constexpr size_t kPathLimit = 259;   // MAX_PATH
 #else

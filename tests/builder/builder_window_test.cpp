@@ -23,6 +23,7 @@
 #include "classlib/fileio.h"
 #include "tests/builder/held_file.h"
 #include "tests/player/sandbox_paths.h"
+#include "tests/support/long_paths_win.h"
 #include "tools/pagewrap_driver/builder_window.h"
 #include "tools/pagewrap_driver/player_window.h"
 
@@ -188,6 +189,63 @@ protected:
         return builder.Pack(Site, Site + "\\index.htm");
     }
 
+    // Starts the player on book, waits until it shows homePage from its work folder and closes
+    // it again; what the work folder held. Empty when the book did not open.
+    std::map<std::string, std::string> OpenBook(const std::string& book, const std::string& homePage) {
+        std::map<std::string, std::string> extracted;
+        DWORD pid = 0;
+        HANDLE player = StartPlayer(book, pid);
+        if (!player) return extracted;
+        HWND window = WaitForPlayerWindow(pid, 20000);
+        if (!window) {
+            HWND box = WaitForMessageBox(pid, 0);
+            ADD_FAILURE() << "the book did not open: " << (box ? AnsiToUtf8(DialogText(box)) : "no window") << " "
+                          << book;
+            if (box) DismissMessageBox(box);
+        } else {
+            const std::string location = WaitForPlayerLocation(window, Case.LocationFile(), 20000);
+            EXPECT_TRUE(EndsWithText(location, WorkFolderOf(book) + "\\" + homePage)) << location;
+            extracted = Tree(WorkFolderOf(book));
+            PostMessageA(window, WM_CLOSE, 0, 0);
+        }
+        ExpectPlayerGone(player, book);
+        return extracted;
+    }
+    // Starts the player on a book that cannot be loaded: the message it shows (answered), its
+    // browser window closed.
+    std::string FailedLoad(const std::string& book) {
+        DWORD pid = 0;
+        HANDLE player = StartPlayer(book, pid);
+        if (!player) return std::string();
+        std::string text = "(no message)";
+        if (HWND box = WaitForMessageBox(pid, 20000)) {
+            text = DialogText(box);
+            DismissMessageBox(box);
+        }
+        HWND window = WaitForPlayerWindow(pid, 20000);
+        EXPECT_NE(window, nullptr) << "the browser window stays up";
+        if (window) PostMessageA(window, WM_CLOSE, 0, 0);
+        ExpectPlayerGone(player, book);
+        return text;
+    }
+    // The player's work folder for book: the temporary folder and the book's file name.
+    std::string WorkFolderOf(const std::string& book) const { return Case.Tmp() + ExtractFileName(book); }
+    HANDLE StartPlayer(const std::string& book, DWORD& pid) {
+        HANDLE player = StartProgram(
+            book, "", {{"TEMP", Case.Tmp()}, {"TMP", Case.Tmp()}, {"QVPLAY_LOCATION_FILE", Case.LocationFile()}},
+            pid);
+        EXPECT_NE(player, nullptr) << book;
+        return player;
+    }
+    // Waits for the player to end (ending it after 20 s); nothing of its run is left.
+    void ExpectPlayerGone(HANDLE player, const std::string& book) {
+        EXPECT_TRUE(WaitForExit(player, 20000)) << book;
+        if (!WaitForExit(player, 0)) TerminateProcess(player, 99);
+        CloseHandle(player);
+        EXPECT_FALSE(PathExists(WorkFolderOf(book))) << book;
+        EXPECT_FALSE(PathExists(WorkFolderOf(book) + ".tmp")) << book;
+    }
+
     static std::string PackedMessage(const std::string& book) {
         return std::string(kPackedText) + "\r\n\r\n" + book;
     }
@@ -274,27 +332,10 @@ TEST_F(BuilderWindow, PacksTheSampleSiteIntoABookThatOpensInThePlayer) {
     EXPECT_EQ(book.substr(static_cast<size_t>(tail.ArchiveOffset), 4), std::string("PK\x03\x04", 4));
 
     // The book opens in the player, which shows the home page from the extracted site.
-    const std::string work = Case.Tmp() + kSiteName + ".exe";
-    DWORD pid = 0;
-    HANDLE player = StartProgram(Book, "",
-                                 {{"TEMP", Case.Tmp()}, {"TMP", Case.Tmp()},
-                                  {"QVPLAY_LOCATION_FILE", Case.LocationFile()}},
-                                 pid);
-    ASSERT_NE(player, nullptr);
-    HWND window = WaitForPlayerWindow(pid, 20000);
-    ASSERT_NE(window, nullptr);
-    const std::string location = WaitForPlayerLocation(window, Case.LocationFile(), 20000);
-    EXPECT_TRUE(EndsWithText(location, work + "\\index.htm")) << location;
-    const auto extracted = Tree(work);
-    const auto original = Tree(Site);
+    const auto extracted = OpenBook(Book, "index.htm");
     EXPECT_EQ(extracted.size(), SiteFiles.size());
-    EXPECT_TRUE(extracted == original) << "the extracted site differs from the packed one";
+    EXPECT_TRUE(extracted == Tree(Site)) << "the extracted site differs from the packed one";
     EXPECT_TRUE(extracted.count("\xD5\xC2\xBD\xDA\\\xB5\xDA\xD2\xBB\xD5\xC2.htm"));   // 章节\第一章.htm
-
-    PostMessageA(window, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(WaitForExit(player, 20000));
-    if (!WaitForExit(player, 0)) TerminateProcess(player, 99);
-    CloseHandle(player);
     ExpectNoTemporaryFiles(RootWithBook());
 }
 
@@ -382,6 +423,102 @@ TEST_F(BuilderWindow, ThePackingWindowStaysUntilItsThreadIsDone) {
     TBookSettings s;
     EXPECT_TRUE(ReadBookSettings(Book, s));
     ExpectNoTemporaryFiles(RootWithBook());
+}
+
+// Folders whose paths pass what the system's file functions take (256, 260, 300 characters),
+// below a site folder of an ordinary length: the files in them cannot be read, so no book is
+// made and the message names the first folder that could not be listed.
+TEST_F(BuilderWindow, FilesInFoldersTooLongToListFailThePacking) {
+    std::vector<std::string> unlisted;
+    for (size_t length : {257u, 260u, 300u}) {
+        const std::string folder = FolderPathOfLength(Site + "\\L" + std::to_string(length) + "\\", length);
+        ASSERT_TRUE(WriteFileLong(folder + "\\page.htm", "<html>far down</html>"));
+        unlisted.push_back(FirstUnlistedFolder(Site + "\\", folder));
+        ASSERT_FALSE(unlisted.back().empty()) << folder;
+    }
+    std::string message;
+    {
+        BuilderRun builder(Case.Tmp());
+        ASSERT_TRUE(builder.Ready());
+        message = builder.Pack(Site, Site + "\\index.htm");
+    }
+    EXPECT_TRUE(IsFailure(message)) << AnsiToUtf8(message);
+    EXPECT_TRUE(std::any_of(unlisted.begin(), unlisted.end(),
+                            [&](const std::string& folder) { return message.find(folder) != std::string::npos; }))
+        << AnsiToUtf8(message);
+    EXPECT_FALSE(FileExists(Book)) << "a book without some of its files is not written";
+    ExpectNoTemporaryFiles(RootWithoutBook());
+}
+
+// "装载失败", the player's message when a book cannot be loaded.
+constexpr char kLoadFailedText[] = "\xD7\xB0\xD4\xD8\xCA\xA7\xB0\xDC";
+
+// Site folders of 238 to 259 characters: each packs into a book that opens where the system
+// can list the folder and write the book beside it (the book's temporary name is never longer
+// than its own), and fails with a message naming it otherwise. A folder of a long last name
+// gives a book of a long name, and the player's work folder (the temporary folder and that
+// name) is long as well: where its pages cannot be written there, the load fails with the
+// player's message.
+TEST_F(BuilderWindow, FoldersOf238To259Characters) {
+    struct FolderCase {
+        size_t Length;
+        bool LongName;   // one long last name instead of names of at most 100 characters
+    };
+    std::vector<FolderCase> cases;
+    for (size_t length = 238; length <= 259; ++length) cases.push_back({length, false});
+    cases.push_back({240, true});
+    cases.push_back({255, true});
+
+    const std::map<std::string, std::string> pages = {{"a", "<html>home</html>"}, {"b", std::string(5000, 'b')}};
+    BuilderRun builder(Case.Tmp());
+    ASSERT_TRUE(builder.Ready());
+    int opened = 0, refused = 0;
+    for (const FolderCase& c : cases) {
+        const std::string parent = Case.Root() + (c.LongName ? "n" : "d") + std::to_string(c.Length) + "\\";
+        const std::string site = c.LongName ? parent + std::string(c.Length - parent.size(), 's')
+                                            : FolderPathOfLength(parent, c.Length);
+        const std::string beside = DropLastChar(ExtractFilePath(site));   // the folder that gets the book
+        SCOPED_TRACE(site);
+        ASSERT_EQ(site.size(), c.Length);
+        for (const auto& page : pages) ASSERT_TRUE(WriteFileLong(site + "\\" + page.first, page.second));
+        const std::string book = site + ".exe";
+
+        // What the system allows here: the home page found, the folder listed, the book written.
+        const bool homeFound = GetFileAttributesA((site + "\\a").c_str()) != INVALID_FILE_ATTRIBUTES;
+        const bool listed = FirstUnlistedFolder(Case.Root(), site).empty();
+        HANDLE h = CreateFileA(book.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        const bool writable = h != INVALID_HANDLE_VALUE;
+        if (writable) CloseHandle(h);
+
+        const std::string message = builder.Pack(site, site + "\\a");
+        if (!homeFound) {
+            EXPECT_EQ(message, kChooseHomePageText) << AnsiToUtf8(message);
+            continue;
+        }
+        if (!listed || !writable) {
+            EXPECT_TRUE(IsFailure(message)) << AnsiToUtf8(message);
+            EXPECT_NE(message.find(site), std::string::npos) << AnsiToUtf8(message);
+            EXPECT_EQ(Names(beside), std::vector<std::string>{ExtractFileName(site)}) << "no book, nothing beside";
+            continue;
+        }
+        ASSERT_EQ(message, PackedMessage(book)) << AnsiToUtf8(message);
+        EXPECT_EQ(Names(beside), (std::vector<std::string>{ExtractFileName(site), ExtractFileName(book)}))
+            << "nothing but the book beside the folder";
+        // Wine writes a path of MAX_PATH characters, one more than Windows, but starts no
+        // program from it.
+        if (CharCount(book) >= MAX_PATH) continue;
+        if (CharCount(WorkFolderOf(book) + "\\a") < MAX_PATH) {
+            EXPECT_EQ(OpenBook(book, "a"), pages);
+            ++opened;
+        } else {
+            EXPECT_EQ(FailedLoad(book), kLoadFailedText);
+            ++refused;
+        }
+    }
+    EXPECT_GE(opened, 18);   // 238 to 254 at least, and the long name of 240
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(Names(Case.Tmp()), std::vector<std::string>{"sentinel.txt"});
+    EXPECT_TRUE(Case.SentinelsIntact());
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <cctype>
+#include <set>
+
 #include "builder/pack_files_win.h"
 #include "classlib/fileio.h"
 #include "classlib/resource_stream.h"
@@ -108,6 +111,58 @@ TEST(BookInPlace, ReplacesAnOldBookUnlessItIsHeldOpen) {
     EXPECT_TRUE(ReplaceFileByRename(partial, book));
     EXPECT_EQ(ReadFileBytes(book), "new book");
     EXPECT_FALSE(FileExists(partial));
+}
+
+// The book is written under a name beside it that is no longer than its own, counted in
+// characters as the system counts a path: it can be made wherever the book can.
+TEST(PartialBook, NamedBesideTheBookAndNoLongerThanIt) {
+    TempDir dir;
+    struct {
+        const char* Label;
+        std::string Name;
+        const char* Shape;   // of the partial name: "~" and digits ("d"), ".tmp"
+    } cases[] = {
+        {"shortest", "a.exe", "~dddd"},
+        {"short", "site.exe", "~ddddddd"},
+        {"one short of room for .tmp", "abcdefgh.exe", "~dddddddd"},
+        {"room for .tmp", "abcdefghi.exe", "~dddddddd.tmp"},
+        {"long", std::string(200, 's') + ".exe", "~dddddddd.tmp"},
+        {"double-byte", "\xCA\xE9\xB0\x5C.exe", "~ddddd"},   // 书癨.exe: six characters, eight bytes
+    };
+    for (const auto& c : cases) {
+        const std::string book = WinDir(dir) + c.Name;
+        std::set<std::string> seen;
+        for (int i = 0; i < 20; ++i) {
+            const std::string partial = PartialBookPath(book);
+            ASSERT_EQ(ExtractFilePath(partial), WinDir(dir)) << c.Label;
+            std::string shape = ExtractFileName(partial);
+            for (size_t k = 1; k < shape.size() && shape[k] != '.'; ++k)
+                if (std::isxdigit(static_cast<unsigned char>(shape[k]))) shape[k] = 'd';
+            EXPECT_EQ(shape, c.Shape) << c.Label << ": " << partial;
+            EXPECT_LE(CharCount(partial), CharCount(book)) << c.Label;
+            EXPECT_FALSE(FileExists(partial)) << c.Label;
+            EXPECT_TRUE(seen.insert(partial).second) << c.Label << ": " << partial;
+            WriteFileBytes(partial, "x");
+        }
+    }
+
+    // A book at the longest path that the system takes: its partial name is taken too.
+    std::string book;
+    for (std::string name = "x";; name += "x") {
+        const std::string longer = WinDir(dir) + name + ".exe";
+        HANDLE h =
+            CreateFileA(longer.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (h == INVALID_HANDLE_VALUE) break;
+        CloseHandle(h);
+        book = longer;
+    }
+    ASSERT_GE(book.size(), 255u);
+    const std::string partial = PartialBookPath(book);
+    ASSERT_FALSE(partial.empty());
+    ASSERT_TRUE(ExtractPlayerResource("exefile", "teststub", partial)) << partial;
+    EXPECT_TRUE(ReplaceFileByRename(partial, book));
+    EXPECT_EQ(ReadFileBytes(book), StubBytes());
+    RemoveFile(book);
 }
 
 TEST(UniqueNames, NameNoExistingFile) {

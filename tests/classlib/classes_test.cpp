@@ -9,6 +9,9 @@ TEST(StringRoutines, LeadByteAwareEndings) {
     EXPECT_FALSE(EndsWithChar("dir\\" + jou, '\\'));
     EXPECT_TRUE(EndsWithChar("dir" + jou + "\\", '\\'));
     EXPECT_EQ(DropLastChar("a" + jou), "a");
+    EXPECT_EQ(CharCount("a" + jou + "\\b"), 4u);
+    EXPECT_EQ(CharCount(""), 0u);
+    EXPECT_EQ(CharCount("a\x81"), 2u);   // a lead byte without its trail byte is a character of its own
     EXPECT_EQ(ExtractFileName("c:\\x\\" + jou + ".htm"), jou + ".htm");
     EXPECT_EQ(ExtractFilePath("c:\\x" + jou + "\\y"), "c:\\x" + jou + "\\");
     EXPECT_EQ(IncludeTrailingPathDelimiter("c:\\" + jou), "c:\\" + jou + "\\");

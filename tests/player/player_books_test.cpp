@@ -11,6 +11,7 @@
 #include "tests/player/book_maker.h"
 #include "tests/player/player_process.h"
 #include "tests/player/sandbox_paths.h"
+#include "tests/support/long_paths_win.h"
 
 namespace {
 
@@ -304,6 +305,81 @@ TEST_F(PlayerBook, APartialExtractionStillNavigates) {
     EXPECT_EQ(run->Window("#32770"), nullptr) << "no failure reported";
     EXPECT_EQ(ReadWholeFile(work + "\\index.htm"), pages[0].second);
     CloseAndExpectNothingLeft(*run, work);
+}
+
+// Pages whose names fit below the short folder where the book was made, but not in the
+// player's work folder (the temporary folder and the book's file name): the load fails with
+// the player's message and no page is written. A name long in bytes but not in characters
+// (code page 936 takes two bytes for a Chinese character, the system counts one) fits: the
+// book opens whole.
+TEST_F(PlayerBook, PagesTooLongForTheWorkFolderEndWithLoadFailed) {
+    const std::string wide = "\xD6\xD0";   // 中
+    struct {
+        const char* Book;
+        bool Opens;
+    } cases[] = {{"far.exe", false}, {"wide.exe", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Book);
+        const std::string src = Case.Root() + c.Book[0] + "\\";
+        const std::string work = Case.Tmp() + c.Book;
+        std::string page;
+        if (c.Opens) {
+            for (int i = 0; i < 60; ++i) page += wide;
+            page += "\\" + page + ".htm";
+            ASSERT_GT((work + "\\" + page).size(), 300u);
+            ASSERT_LT(CharCount(work + "\\" + page), 200u);
+        } else {
+            // Two characters more than Wine takes (one more than Windows), and room to spare where
+            // the pages were zipped.
+            page = FolderPathOfLength("", MAX_PATH + 2 - CharCount(work + "\\") - 4, 'p') + ".htm";
+            ASSERT_LT(CharCount(src + page), MAX_PATH - 1u);
+        }
+        const FileList pages = {{"index.htm", "<html>index</html>"}, {page, "<html>far</html>"}};
+        WriteFiles(src, pages);
+        const std::string archive = Case.Root() + c.Book + ".zip";
+        ASSERT_TRUE(ZipFolder(src, archive, BookArchivePassword));
+        const std::string book = Case.Books() + c.Book;
+        ASSERT_TRUE(MakeBook(kStub, archive, book, Settings("0", "0", "index.htm")));
+
+        auto run = Start(book);
+        if (c.Opens) {
+            ASSERT_TRUE(run->WaitLocation(work + "\\index.htm", kLoadTimeoutMs)) << run->Location();
+            EXPECT_TRUE(HoldsFiles(work + "\\", pages));
+        } else {
+            HWND box = run->WaitWindow("#32770", kLoadTimeoutMs);
+            EXPECT_NE(box, nullptr) << "the book opened at " << run->Location();
+            EXPECT_FALSE(PathExists(work + "\\index.htm")) << "no page is written";
+            if (box) {
+                EXPECT_EQ(PlayerRun::BoxText(box), kLoadFailedText);
+                PlayerRun::Dismiss(box);
+            }
+            ASSERT_NE(run->WaitWindow("TForm1", 5000), nullptr);
+        }
+        CloseAndExpectNothingLeft(*run, work);
+    }
+}
+
+// The work folder is measured as the system measures it, in characters: a book of a long
+// Chinese name below a deep temporary folder, beyond the limit in bytes only, opens.
+TEST_F(PlayerBook, AWorkFolderLongInBytesButNotInCharactersOpens) {
+    const std::string temp = FolderPathOfLength(Case.Root(), 160, 't') + "\\";
+    ASSERT_TRUE(MakeFoldersLong(temp));
+    std::string name;
+    for (int i = 0; i < 60; ++i) name += "\xD6\xD0";   // 中
+    name += ".exe";
+    const std::string work = temp + name;
+    // Beyond the room a work folder may take in bytes, within it in characters.
+    ASSERT_GT(work.size(), MAX_PATH - 16u);
+    ASSERT_LE(CharCount(work), MAX_PATH - 16u);
+    const FileList pages = {{"index.htm", "<html>index</html>"}};
+    const std::string book = MakeSiteBook(name, pages, Settings("0", "0", "index.htm"));
+    PlayerRun run(book, temp, Case.Cwd(), Case.LocationFile());
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(run.WaitLocation(work + "\\index.htm", kLoadTimeoutMs)) << run.Location();
+    EXPECT_TRUE(HoldsFiles(work + "\\", pages));
+    ASSERT_TRUE(run.CloseAndWait(kExitTimeoutMs));
+    EXPECT_FALSE(PathExists(work));
+    EXPECT_FALSE(PathExists(work + ".tmp"));
 }
 
 TEST_F(PlayerBook, TwoCopiesOfOneBookKeepTheirOwnPages) {

@@ -8,25 +8,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-static void RemoveTree(const std::string& dir) {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((dir + "*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = fd.cFileName;
-            if (name == "." || name == "..") continue;
-            std::string full = dir + name;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(full + "\\");
-            } else {
-                SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(full.c_str());
-            }
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryA(dir.c_str());
-}
+#include "tests/support/long_paths_win.h"
 
 TempDir::TempDir() {
     char base[MAX_PATH + 1];
@@ -44,7 +26,8 @@ TempDir::TempDir() {
     throw std::runtime_error("cannot create a scratch folder");
 }
 
-TempDir::~TempDir() { RemoveTree(path_); }
+// The long form reaches folders too deep for the ANSI functions, which some tests make.
+TempDir::~TempDir() { RemoveTreeLong(path_); }
 #else
 #include <cstdlib>
 #include <ftw.h>

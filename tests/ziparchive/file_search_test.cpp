@@ -5,13 +5,18 @@
 #include <map>
 #include <set>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
 #include "classlib/fileio.h"
 #include "ziparchive/file_search.h"
 #include "tests/ziparchive/scratch_files.h"
+#ifdef _WIN32
+#include "tests/support/long_paths_win.h"
+#endif
 
 namespace {
 
@@ -218,7 +223,44 @@ TEST_P(NamedFolderWalk, TreesDeeperThanTwentyOneLevels) {
     EXPECT_EQ(files, (std::vector<std::string>{"side.txt", rel + "bottom.txt"}));
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// Folders whose paths pass what the system's file functions take: the walk goes past them
+// and tells of each one it cannot list, with the system's reason; the rest is walked whole.
+TEST_F(FolderWalk, FoldersThatCannotBeListedAreToldOf) {
+    std::set<std::string> expectFiles, expectTold;
+    for (size_t length : {250u, 255u, 256u, 257u, 258u, 260u, 300u}) {
+        const std::string folder = FolderPathOfLength(root + "L" + std::to_string(length) + "\\", length);
+        ASSERT_TRUE(WriteFileLong(folder + "\\f.txt", "x")) << length;
+        ASSERT_TRUE(MakeFoldersLong(folder + "\\inner")) << length;
+        if (FirstUnlistedFolder(root, folder).empty()) expectFiles.insert(folder.substr(root.size()) + "\\f.txt");
+        const std::string told = FirstUnlistedFolder(root, folder + "\\inner");
+        if (!told.empty()) expectTold.insert(told);
+    }
+    ASSERT_FALSE(expectFiles.empty());
+    ASSERT_GE(expectTold.size(), 3u);   // 257, 260 and 300 at least
+
+    for (int tries : {1, 3}) {
+        SCOPED_TRACE(tries);
+        std::map<std::string, int> told;
+        TDirSearch search(root, faAnyFile, true, "*.*", [&](const AnsiString& folder, int error) {
+            EXPECT_EQ(error, ERROR_FILENAME_EXCED_RANGE) << folder;
+            return ++told[folder] < tries;   // asks for another try until the last
+        });
+        std::set<std::string> files;
+        TSearchRec rec;
+        std::string path;
+        while (search.NextFile(rec, path))
+            if (!EndsWithChar(path, '\\')) files.insert(path.substr(root.size()));
+        EXPECT_EQ(files, expectFiles);
+        std::set<std::string> folders;
+        for (const auto& t : told) {
+            folders.insert(t.first);
+            EXPECT_EQ(t.second, tries) << t.first;
+        }
+        EXPECT_EQ(folders, expectTold);
+    }
+}
+#else
 TEST_F(FolderWalk, LinksAreListedButNotEntered) {
     File("sub\\f.txt");
     ASSERT_EQ(symlink(d.Path().c_str(), (d.Path() + "sub/loop").c_str()), 0);

@@ -11,6 +11,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "tests/support/long_paths_win.h"
 #else
 #include <sys/stat.h>
 #endif
@@ -551,6 +553,80 @@ TEST_F(WriterTest, ALockedFileIsReportedAndTheRunGoesOn) {
     }
 #endif
 }
+
+#ifdef _WIN32
+// Whether an ANSI program reaches File below Root: every folder on the way can be listed and
+// the file itself opened.
+bool ReachableFile(const std::string& root, const std::string& file) {
+    if (!FirstUnlistedFolder(root, DropLastChar(ExtractFilePath(file))).empty()) return false;
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+}
+
+// A tree whose folders pass 256, 260 and 300 characters, beyond what the ANSI file functions
+// take: each file is in the archive or reported by name, itself or through the folder that
+// holds it and cannot be listed. None is left out without a word.
+class LongFolderTest : public WriterTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LongFolderTest, EveryFileIsZippedOrReported) {
+    zip.SetWorkerThreads(GetParam());
+    std::map<std::string, std::string> files;   // full path, bytes
+    files[site + "index.htm"] = "<html>index</html>";
+    uint32_t seed = 1;
+    for (size_t length : {250u, 253u, 254u, 255u, 256u, 257u, 258u, 259u, 260u, 261u, 280u, 300u}) {
+        const std::string folder = FolderPathOfLength(site + "L" + std::to_string(length) + "\\", length);
+        files[folder + "\\a.htm"] = TextBytes(200 + seed, seed);
+        files[folder + "\\s\\b.htm"] = RandomBytes(100 + seed, seed);
+        ++seed;
+    }
+    for (const auto& f : files) ASSERT_TRUE(WriteFileLong(f.first, f.second)) << f.first;
+
+    std::vector<std::string> reported;
+    zip.OnSkippingFile = [&](TObject*, TSkipReason reason, const AnsiString& name, int, bool&) {
+        EXPECT_EQ(reason, srFileOpenError) << name;
+        reported.push_back(name);
+    };
+    zip.OnNoSuchFile = [&](TObject*, const AnsiString& name) { reported.push_back(name); };
+    const int count = ZipSite("", 0);
+    const TRawArchive a = Parsed();
+    ASSERT_EQ(a.Error, "");
+
+    int reachable = 0, unreachable = 0;
+    for (const auto& f : files) {
+        const std::string stored = ReplaceSingleByteChar(f.first.substr(site.size()), '\\', '/');
+        const TRawEntry* e = FindEntry(a, stored);
+        const auto covers = [&](const std::string& r) {
+            return r == f.first || (EndsWithChar(r, '\\') && f.first.compare(0, r.size(), r) == 0);
+        };
+        const bool told = std::any_of(reported.begin(), reported.end(), covers);
+        if (ReachableFile(site, f.first)) {
+            ++reachable;
+            ASSERT_NE(e, nullptr) << f.first;
+            EXPECT_EQ(ReadFileBytes(archive).substr(e->DataOffset, e->CompressedSize), f.second) << f.first;
+            EXPECT_FALSE(told) << f.first;
+        } else {
+            ++unreachable;
+            EXPECT_EQ(e, nullptr) << f.first;
+            EXPECT_TRUE(told) << "left out without a word: " << f.first;
+        }
+    }
+    EXPECT_EQ(count, reachable);
+    EXPECT_EQ(a.Entries.size(), static_cast<size_t>(reachable));
+    EXPECT_GE(unreachable, 8);
+    // Nothing is reported that could be reached, and each report names something once.
+    for (const std::string& r : reported) {
+        EXPECT_EQ(std::count(reported.begin(), reported.end(), r), 1) << r;
+        if (!EndsWithChar(r, '\\')) {
+            EXPECT_FALSE(ReachableFile(site, r)) << r;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, LongFolderTest, ::testing::Values(1, 8),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Workers" + std::to_string(i.param); });
+#endif
 
 // ---- zip64 ------------------------------------------------------------------------------
 

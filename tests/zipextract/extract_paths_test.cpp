@@ -4,6 +4,7 @@
 
 #include "classlib/fileio.h"
 #include "tests/support/tempdir.h"
+#include "tests/ziparchive/scratch_files.h"
 #include "zipextract/extract_paths.h"
 
 TEST(ExtractPaths, EntryFolderFollowsRecreateDirs) {
@@ -104,4 +105,33 @@ TEST(ExtractPaths, CreateDirPathDeepNamesStopAtThePathLimit) {
     EXPECT_FALSE(DirectoryExists(deepest + "\\" + folder));
     EXPECT_TRUE(FitsPathLimit(deepest));
     EXPECT_FALSE(FitsPathLimit(std::string(kPathLimit + 1, 'x')));
+}
+
+// On Windows a name is measured as the system measures it, in characters: a Chinese character
+// takes two bytes in code page 936 and counts once. Folders of such names are made as deep as
+// that allows.
+TEST(ExtractPaths, DoubleByteNamesAreMeasuredInCharacters) {
+#ifndef _WIN32
+    GTEST_SKIP() << "the native build measures names in bytes, as its file system does";
+#else
+    const std::string wide = "\xD6\xD0";   // 中
+    std::string name = "C:\\";
+    while (CharCount(name) < kPathLimit) name += wide;
+    EXPECT_TRUE(FitsPathLimit(name));
+    EXPECT_FALSE(FitsPathLimit(name + wide));
+
+    TempDir tmp;
+    const std::string base = tmp.Path();
+    if (!CanUseGbkNames(base)) GTEST_SKIP() << "files with code page 936 names cannot be created here";
+    std::string folder;
+    for (int i = 0; i < 30; ++i) folder += wide;
+    std::string deep = base;
+    for (int i = 0; i < 20; ++i) deep += folder + "\\";
+    CreateDirPath(deep);
+    std::string deepest = base + folder;
+    while (CharCount(deepest) + 1 + CharCount(folder) <= kPathLimit) deepest += "\\" + folder;
+    EXPECT_GT(deepest.size(), kPathLimit);   // beyond the limit in bytes
+    EXPECT_TRUE(DirectoryExists(deepest));
+    EXPECT_FALSE(DirectoryExists(deepest + "\\" + folder));
+#endif
 }
