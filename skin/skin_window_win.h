@@ -148,6 +148,8 @@ private:
     TBitmap FCaptionBuffer, FBottomBuffer;
     std::unique_ptr<TBitmap> FCaptionComposite, FBottomComposite;
     TRect FButtonRects[5];
+    // While a press is being painted: the button the paint finds hot is the pressed one.
+    static constexpr int kPressedAtPaint = -2;
     int FHotButton = hbNone;
     int FPressedButton = hbNone;
     int32_t FLeftmostButtonX = 10000;

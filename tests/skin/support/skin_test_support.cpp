@@ -123,13 +123,14 @@ COLORREF ClientPixel(HWND wnd, int x, int y) {
     return c;
 }
 
-std::vector<int> ShownCells(HWND wnd, int x0, int y0, TSkinBitmapKey key, int cells) {
-    const TColor trans = Host().Engine->Metrics().TransparentColor;
+std::vector<int> ShownCells(HWND wnd, int x0, int y0, TSkinBitmapKey key, int cells, TlumSkinEngine* engine) {
+    if (!engine) engine = Host().Engine;
+    const TColor trans = engine->Metrics().TransparentColor;
     HDC dc = GetDC(wnd);
     std::vector<int> shown;
     for (int k = 1; k <= cells; ++k) {
         TBitmap cell;
-        Host().Engine->GetSkinBitmapPart(key, &cell, k, cells);
+        engine->GetSkinBitmapPart(key, &cell, k, cells);
         bool same = !cell.Empty();
         for (int y = 0; y < cell.GetHeight() && same; ++y)
             for (int x = 0; x < cell.GetWidth() && same; ++x) {
