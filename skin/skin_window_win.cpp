@@ -93,6 +93,22 @@ void TlumSkinWindow::UnskinChildren() {
     }
 }
 
+void TlumSkinWindow::ReleaseChildSkin(TControl* control) {
+    for (auto it = FChildSkins.begin(); it != FChildSkins.end(); ++it) {
+        auto* skin = dynamic_cast<TlumSkinControlVCL*>(it->get());
+        if (!skin || skin->GetControl() != control) continue;
+        // Out of the list first: freeing its panels may free skinned controls of their own.
+        std::unique_ptr<TlumSkinControl> gone = std::move(*it);
+        FChildSkins.erase(it);
+        try {
+            gone->Restore();
+        } catch (...) {
+        }
+        TlumSkinControl::FreeSkin(std::move(gone));
+        return;
+    }
+}
+
 void TlumSkinWindow::RepaintChildren() {
     if (FDestroying) return;
     for (auto& skin : FChildSkins) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "classlib/gui/application.h"
+#include "skin/program_skin_win.h"
 #include "tests/support/tempdir.h"
 
 void TSkinGuiEnvironment::SetUp() {
@@ -39,6 +40,19 @@ TSkinnedMainForm::TSkinnedMainForm(int left, int top, int width, int height) : F
     Engine->ReadSkinData(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     Form->FinishLoading();
     Form->Show();
+}
+
+TProgramForm::TProgramForm(const RECT& bounds, const std::function<void(TForm*)>& addControls)
+    : Form(new TForm(nullptr)) {
+    Form->SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
+    if (addControls) addControls(Form.get());
+    Engine = CreateProgramSkinEngine(Form.get());
+    Form->AfterConstruction();
+    Form->Show();
+    HWND h = Form->GetHandle();
+    SetWindowPos(h, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(h);
+    ProcessMessagesAWhile();
 }
 
 void ProcessMessagesAWhile() {

@@ -39,6 +39,15 @@ struct TSkinnedMainForm {
     TlumSkinEngine* Engine;
 };
 
+// A form made as the programs make theirs: its controls first (addControls), then the programs'
+// engine (CreateProgramSkinEngine, our default skin from the resource LUMSKIN_DEFAULT, which
+// the test program must carry); constructed, shown on top and active.
+struct TProgramForm {
+    explicit TProgramForm(const RECT& bounds, const std::function<void(TForm*)>& addControls = {});
+    std::unique_ptr<TForm> Form;
+    TlumSkinEngine* Engine;   // owned by the form
+};
+
 // Stands in for the skin window of a form or a foreign dialog.
 class TTestSkinWindow : public TlumSkinWindowIntf {
 public:
