@@ -137,6 +137,22 @@ COLORREF ClientPixel(HWND wnd, int x, int y) {
     return c;
 }
 
+std::vector<COLORREF> ScreenPixels(HWND wnd) {
+    RECT r{};
+    GetWindowRect(wnd, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    TBitmap shot(w, h);
+    shot.SetPixelFormat(pf24bit);
+    HDC screen = GetDC(nullptr);
+    BitBlt(shot.GetCanvas()->GetHandle(), 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    std::vector<COLORREF> pixels;
+    pixels.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) pixels.push_back(GetPixel(shot.GetCanvas()->GetHandle(), x, y));
+    return pixels;
+}
+
 std::vector<int> ShownCells(HWND wnd, int x0, int y0, TSkinBitmapKey key, int cells, TlumSkinEngine* engine) {
     if (!engine) engine = Host().Engine;
     const TColor trans = engine->Metrics().TransparentColor;

@@ -92,6 +92,8 @@ POINT ScreenPoint(HWND wnd, int x, int y);
 
 // The colour the screen shows at a client point of the window.
 COLORREF ClientPixel(HWND wnd, int x, int y);
+// What the screen shows of the window (frame included), row by row.
+std::vector<COLORREF> ScreenPixels(HWND wnd);
 
 // The cells of a skin bitmap whose opaque pixels the window shows at client point (x0, y0), or
 // the screen at (x0, y0) when wnd is nullptr (a skin may draw two states alike). The cells are
