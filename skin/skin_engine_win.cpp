@@ -336,10 +336,11 @@ void TlumSkinEngine::ApplySkin(TObject*) {
             if (!Contains(window)) continue;
             window->SetSkinned(true);
             if (!Contains(window)) continue;
-            // Seen again as it was, the first window (the main form) active.
+            // Seen again as it was, the first window (the main form) active unless a modal
+            // window disabled it.
             if (visible && IsWindow(h)) {
                 ShowWindow(h, SW_SHOW);
-                if (i == 0) SetActiveWindow(h);
+                if (i == 0 && IsWindowEnabled(h)) SetActiveWindow(h);
             }
         }
         if (Contains(window)) window->ApplyToWindow();

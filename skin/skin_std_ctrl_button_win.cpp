@@ -207,7 +207,9 @@ void TlumSkinCheckBox::ApplySkinColours() {
 
 void TlumSkinCheckBox::AfterMessage(TMessage& m) {
     TlumSkinControlVCL::AfterMessage(m);
-    if (m.Msg == BM_SETCHECK || m.Msg == WM_LBUTTONDBLCLK) Repaint();
+    // The control draws its own glyph when it is pushed or let go (a held press dragged off or
+    // back on): the skin's goes over it again.
+    if (m.Msg == BM_SETCHECK || m.Msg == BM_SETSTATE || m.Msg == WM_LBUTTONDBLCLK) Repaint();
 }
 
 void TlumSkinCheckBox::Paint() {
@@ -249,7 +251,7 @@ bool TlumSkinRadioButton::BeforeMessage(TMessage& m) {
 
 void TlumSkinRadioButton::AfterMessage(TMessage& m) {
     TlumSkinControlVCL::AfterMessage(m);
-    if (m.Msg == BM_SETCHECK) Repaint();
+    if (m.Msg == BM_SETCHECK || m.Msg == BM_SETSTATE) Repaint();   // as the check box's
 }
 
 void TlumSkinRadioButton::Paint() {

@@ -153,6 +153,12 @@ void TlumSkinDateTimePicker::AfterMessage(TMessage& m) {
     TlumSkinExtComboboxLikeControl::AfterMessage(m);
     if ((m.Msg == CM_ENABLEDCHANGED || m.Msg == WM_ENABLE) && FUpDown && FUpDown->HandleAllocated())
         FUpDown->Invalidate();
+    // A new window (another kind, mode or format) comes with a native up-down of its own, shown,
+    // and may want the other one of button and up-down.
+    if (m.Msg == CM_RECREATEWND) {
+        ApplySkinColours();
+        Repaint();
+    }
 }
 
 void TlumSkinDateTimePicker::Restore() {

@@ -48,7 +48,8 @@ public:
     const char* ClassName() const override { return "TlumSkinDateTimePicker"; }
     void SaveOriginal() override;
     void ApplySkinColours() override;
-    // The up-down is drawn again when the picker is enabled or disabled.
+    // The up-down is drawn again when the picker is enabled or disabled; a picker whose window
+    // is made anew gets the skin's button or up-down and its native up-down hidden again.
     void AfterMessage(TMessage& message) override;
     // Frees the drop-down button and the up-down, and shows the native up-down again.
     void Restore() override;

@@ -111,9 +111,14 @@ void TlumSkinWindowVCL::Detach() {
 }
 
 // The form's destruction has begun (it and its window still exist): the skin lets go of it
-// now, so that nothing of the skin runs on a half-destroyed form.
+// now, so that nothing of the skin runs on a half-destroyed form. A control of the form freed
+// before it takes its own skin along.
 void TlumSkinWindowVCL::FormEvent(TLifecycleEvent event, TControl* control) {
-    if (event != TLifecycleEvent::Destroying || control != FForm || !FForm) return;
+    if (event != TLifecycleEvent::Destroying || !FForm) return;
+    if (control != FForm) {
+        ReleaseChildSkin(control);
+        return;
+    }
     FGone = true;
     ReleaseFromEngine();   // frees this object: nothing may follow
 }

@@ -93,6 +93,22 @@ void TlumSkinWindow::UnskinChildren() {
     }
 }
 
+void TlumSkinWindow::ReleaseChildSkin(TControl* control) {
+    for (auto it = FChildSkins.begin(); it != FChildSkins.end(); ++it) {
+        auto* skin = dynamic_cast<TlumSkinControlVCL*>(it->get());
+        if (!skin || skin->GetControl() != control) continue;
+        // Out of the list first: freeing its panels may free skinned controls of their own.
+        std::unique_ptr<TlumSkinControl> gone = std::move(*it);
+        FChildSkins.erase(it);
+        try {
+            gone->Restore();
+        } catch (...) {
+        }
+        TlumSkinControl::FreeSkin(std::move(gone));
+        return;
+    }
+}
+
 void TlumSkinWindow::RepaintChildren() {
     if (FDestroying) return;
     for (auto& skin : FChildSkins) {
@@ -283,7 +299,9 @@ void TlumSkinWindow::SkinWindowProc(TMessage& m) {
         m.Result = 1;
         return;
     case WM_NCLBUTTONDOWN:
+        // The paint finds the button under the mouse and draws it pressed from this press on.
         FPressed = true;
+        FPressedButton = kPressedAtPaint;
         PaintFrame();
         FPressedButton = FHotButton;
         // A press on a caption button must not start a drag: the button acts on release.
@@ -619,7 +637,8 @@ void TlumSkinWindow::PaintCaption(HDC dc, int width, const POINT& mouse) {
         FButtonRects[id] = r;
         const bool hot = inside(r);
         if (hot) FHotButton = id;
-        const int number = normalCell + (hot ? (FPressed && FPressedButton == id ? 2 : 1) : 0);
+        const bool pressed = hot && FPressed && (FPressedButton == id || FPressedButton == kPressedAtPaint);
+        const int number = normalCell + (pressed ? 2 : hot ? 1 : 0);
         if (cw > 0 && FEngine->GetSkinBitmapPart(SKIN2_TITLEBUTTONS, &cell, number, kButtonCells)) {
             if (buttonsTransparent) {
                 cell.SetTransparentMode(tmFixed);

@@ -104,6 +104,9 @@ protected:
     virtual void SaveOriginalState() {}
     virtual void SkinChildren() = 0;
     virtual void UnskinChildren();
+    // A control freed while the window lives: its skin goes with it, and so does what the skin
+    // laid beside the control (scroll-bar overlays on the form).
+    void ReleaseChildSkin(TControl* control);
     virtual HWND GetWindowHandle() const = 0;
     // False withholds the message from the window.
     virtual bool BeforeMessage(TMessage& message) { return true; }
@@ -148,6 +151,8 @@ private:
     TBitmap FCaptionBuffer, FBottomBuffer;
     std::unique_ptr<TBitmap> FCaptionComposite, FBottomComposite;
     TRect FButtonRects[5];
+    // While a press is being painted: the button the paint finds hot is the pressed one.
+    static constexpr int kPressedAtPaint = -2;
     int FHotButton = hbNone;
     int FPressedButton = hbNone;
     int32_t FLeftmostButtonX = 10000;

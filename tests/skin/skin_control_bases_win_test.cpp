@@ -1,17 +1,20 @@
 // The shared skin bases on class-library controls with the default skin: the drop-down button
 // panel and the scroll-bar overlays against every order of going (skin, control, panel), which
-// controls get overlays, painting that never makes a window, and a failing skin step that
-// leaves the control its message.
+// controls get overlays, painting that never makes a window, a failing skin step that leaves
+// the control its message, and a control freed on a form the programs' engine skins taking its
+// overlays along.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "classlib/gui/application.h"
+#include "classlib/gui/bar_controls.h"
 #include "classlib/gui/date_time_picker.h"
 #include "classlib/gui/forms.h"
 #include "classlib/gui/grids.h"
@@ -28,6 +31,7 @@
 #include "skin/skin_utils_win.h"
 #include "skin/skin_registry_win.h"
 #include "tests/skin/support/skin_test_support.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -216,6 +220,121 @@ TEST_F(SkinBases, ScrollOverlaysLeftAloneAreFreedToo) {
     EXPECT_EQ(PanelsOwnedByEngine(), before);
     skin.reset();
     delete memo;
+}
+
+namespace {
+
+BOOL CALLBACK CollectOverlay(HWND child, LPARAM list) {
+    char name[64] = {};
+    GetClassNameA(child, name, sizeof name);
+    if (std::string(name) == "TlumSkinInternalScrollBar" || std::string(name) == "TlumSkinInternalScrollBar2")
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+    return TRUE;
+}
+
+// The scroll-bar overlays in a window's tree, shown or not.
+std::vector<HWND> OverlaysIn(HWND window) {
+    std::vector<HWND> found;
+    EnumChildWindows(window, CollectOverlay, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// The overlays shown over a rectangle of the screen.
+int OverlaysShownOver(HWND window, const RECT& area) {
+    int n = 0;
+    for (HWND overlay : OverlaysIn(window)) {
+        RECT r{}, common{};
+        GetWindowRect(overlay, &r);
+        n += IsWindowVisible(overlay) && IntersectRect(&common, &r, &area);
+    }
+    return n;
+}
+
+// A rectangle of a window's client area on the screen.
+RECT OnScreen(HWND window, const TRect& r) {
+    RECT s{r.Left, r.Top, r.Right, r.Bottom};
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&s), 2);
+    return s;
+}
+
+}  // namespace
+
+// A control freed while its form lives takes its skinned scroll bars along, on a form skinned by
+// the programs' engine: a memo, a list box and a scroll bar control, each freed beside a memo that
+// stays. Nothing of it is left in the form's window tree or on screen, neither at once nor after
+// the skin changes to another one and back; the memo that stays keeps its overlays.
+TEST(SkinScrollOverlays, FreedControlTakesItsOverlaysAlong) {
+    const std::string slate = ReadWholeFile(SKIN_SLATE_FILE);
+    const std::string ours = ReadWholeFile(SKIN_DEFAULT_FILE);
+    const struct {
+        const char* Name;
+        size_t Overlays;
+        std::function<TWinControl*(TForm*)> Make;
+    } kinds[] = {
+        {"memo", 2,
+         [](TForm* form) {
+             auto* memo = new TMemo(form);
+             memo->SetParent(form);
+             for (int i = 0; i < 40; ++i) memo->GetLines()->Add("a line long enough to need the horizontal bar too");
+             memo->SetScrollBars(ssBoth);
+             return memo;
+         }},
+        {"list box", 2,
+         [](TForm* form) {
+             auto* list = new TListBox(form);
+             list->SetParent(form);
+             for (int i = 0; i < 40; ++i) list->GetItems()->Add("item");
+             return list;
+         }},
+        {"scroll bar", 1,
+         [](TForm* form) {
+             auto* bar = new TScrollBar(form);
+             bar->SetParent(form);
+             bar->SetKind(sbVertical);
+             return bar;
+         }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.Name);
+        TWinControl* freed = nullptr;
+        TMemo* kept = nullptr;
+        TProgramForm f(RECT{300, 80, 760, 400}, [&](TForm* form) {
+            freed = kind.Make(form);
+            freed->SetBounds(20, 20, 160, 200);
+            kept = new TMemo(form);
+            kept->SetParent(form);
+            kept->SetBounds(240, 20, 160, 200);
+            for (int i = 0; i < 40; ++i) kept->GetLines()->Add("line");
+            kept->SetScrollBars(ssVertical);
+        });
+        HWND form = f.Form->GetHandle();
+        RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        ProcessMessagesAWhile();
+        const TRect bounds = freed->GetBoundsRect(), keptBounds = kept->GetBoundsRect();
+        ASSERT_GT(OverlaysShownOver(form, OnScreen(form, bounds)), 0);
+        ASSERT_GT(OverlaysShownOver(form, OnScreen(form, keptBounds)), 0);
+        const size_t keptOverlays = 2;
+        ASSERT_EQ(OverlaysIn(form).size(), keptOverlays + kind.Overlays);
+        delete freed;
+        for (const std::string* skin : {static_cast<const std::string*>(nullptr), &slate, &ours}) {
+            const char* when = !skin ? "freed" : skin == &slate ? "switched to slate" : "switched back";
+            if (skin) f.Engine->ReadSkinData(std::vector<uint8_t>(skin->begin(), skin->end()));
+            RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            ProcessMessagesAWhile();
+            const RECT area = OnScreen(form, bounds), keptArea = OnScreen(form, keptBounds);
+            EXPECT_EQ(OverlaysIn(form).size(), keptOverlays) << when;
+            EXPECT_EQ(OverlaysShownOver(form, area), 0) << when;
+            EXPECT_GT(OverlaysShownOver(form, keptArea), 0) << when;
+            // Where the control was, the screen shows the form.
+            HDC screen = GetDC(nullptr);
+            const COLORREF formColour = static_cast<COLORREF>(ColorToRGB(f.Form->GetColor()));
+            int others = 0;
+            for (int y = area.top; y < area.bottom; y += 3)
+                for (int x = area.left; x < area.right; x += 3) others += GetPixel(screen, x, y) != formColour;
+            ReleaseDC(nullptr, screen);
+            EXPECT_EQ(others, 0) << when;
+        }
+    }
 }
 
 // The skin frame goes only round controls that have a border: a BorderStyle of bsNone or an

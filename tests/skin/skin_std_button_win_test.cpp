@@ -1,6 +1,8 @@
 // Skins of the class library's buttons, check boxes and radio buttons with the default skin, on
 // a plain form: clicks from real mouse and keyboard input, the cells shown for each state and
-// alignment, font colours given back, and teardown in either order without leaking.
+// alignment, font colours given back, and teardown in either order without leaking; and on a
+// form the programs' engine skins, the check glyphs staying the skin's through a press dragged
+// off and back on.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -215,4 +217,62 @@ TEST_F(SkinStdButton, TeardownInAnyOrderWithoutGrowth) {
     const long live = LiveGdiObjectCount();
     for (int i = 0; i < 20; ++i) cycle(i % 2 == 0);
     EXPECT_EQ(LiveGdiObjectCount(), live);
+}
+
+// A check box and a radio button on a form skinned by the programs' engine, pressed with the
+// real mouse and dragged off and back on before the release: the skin's box or circle shows
+// throughout, never the system's own glyph; a release off the control leaves its state, one on
+// it changes it (shown in the skin's cell too).
+TEST(SkinCheckGlyphs, PressedAndDraggedOffShowsTheSkinsGlyphThroughout) {
+    TCheckBox* box = nullptr;
+    TRadioButton* radio = nullptr;
+    TProgramForm f(RECT{300, 80, 620, 300}, [&](TForm* form) {
+        box = new TCheckBox(form);
+        box->SetParent(form);
+        box->SetBounds(20, 20, 160, 24);
+        box->SetCaption("box");
+        radio = new TRadioButton(form);
+        radio->SetParent(form);
+        radio->SetBounds(20, 80, 160, 24);
+        radio->SetCaption("radio");
+    });
+    const struct {
+        const char* Name;
+        TWinControl* Control;
+        TSkinBitmapKey Key;
+        int Cells;
+        std::function<int()> Cell;   // the cell of the control's state
+    } kControls[] = {
+        {"check box", box, SKIN2_CHECKBOX, 6, [&] { return TlumSkinCheckBox::Cell(box->GetState(), true); }},
+        {"radio button", radio, SKIN2_RADIOBUTTON, 4, [&] { return TlumSkinRadioButton::Cell(radio->GetChecked(), true); }},
+    };
+    const POINT away = ScreenPoint(f.Form->GetHandle(), 260, 150);
+    for (const auto& c : kControls) {
+        HWND h = c.Control->GetHandle();
+        TBitmap glyph;
+        f.Engine->GetSkinBitmapPart(c.Key, &glyph, 1, c.Cells);
+        const int top = (c.Control->GetClientHeight() - glyph.GetHeight()) / 2;
+        const POINT on = ScreenPoint(h, 60, c.Control->GetClientHeight() / 2);
+        auto expectSkin = [&](const char* when) {
+            EXPECT_TRUE(Shows(ShownCells(h, 0, top, c.Key, c.Cells, f.Engine), c.Cell())) << c.Name << ", " << when;
+        };
+        const int before = c.Cell();
+        MoveTo(on);
+        Press(60);
+        expectSkin("pressed");
+        MoveTo(away, 60);
+        expectSkin("dragged off");
+        MoveTo(on, 60);
+        expectSkin("back on");
+        MoveTo(away, 60);
+        Release(60);
+        expectSkin("released off");
+        EXPECT_EQ(c.Cell(), before) << c.Name << ": a release off the control changed it";
+        Pump(static_cast<int>(GetDoubleClickTime()) + 50);   // a press of its own, not the second of a double click
+        MoveTo(on);
+        Press(60);
+        Release(60);
+        EXPECT_NE(c.Cell(), before) << c.Name << ": a click on the control left it";
+        expectSkin("clicked");
+    }
 }

@@ -2,7 +2,8 @@
 // forms are skinned, read from the screen: a real press shows the held half in the skin's down
 // colour and the release (or the mouse taken away) gives the normal look back, at more than one
 // size; a disabled picker's arrows have the disabled look, and follow the picker when it is
-// enabled or disabled while skinned. Real mouse input: runs alone.
+// enabled or disabled while skinned; a picker whose window is made anew looks as one made that
+// way. Real mouse input: runs alone.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "classlib/gui/application.h"
@@ -271,4 +273,90 @@ TEST(SkinPickerUpDown, WhatHappensWhileAHalfIsHeld) {
             }
             MoveTo(POINT{1000, 760});
         }
+}
+
+namespace {
+
+// What a picker is made as: the three settings that make its window anew when they change.
+struct TPickerShape {
+    TDateTimeKind Kind;
+    TDTDateMode Mode;
+    TDTDateFormat Format;
+};
+
+void Shape(TDateTimePicker* picker, const TPickerShape& shape) {
+    picker->SetKind(shape.Kind);
+    picker->SetDateMode(shape.Mode);
+    picker->SetDateFormat(shape.Format);
+}
+
+}  // namespace
+
+// A skinned picker whose window is made anew (its date format, kind or date mode set while the
+// form is on screen) shows on screen exactly what a picker made that way from the start shows
+// beside it: the skin's up-down or drop-down button where it should be, and nothing of the native
+// up-down, at two sizes. The native up-down stays hidden.
+TEST(SkinPickerUpDown, RecreatedPickerLooksAsOneMadeThatWay) {
+    const TPickerShape timeShort{dtkTime, dmComboBox, dfShort}, timeLong{dtkTime, dmComboBox, dfLong},
+        comboShort{dtkDate, dmComboBox, dfShort}, comboLong{dtkDate, dmComboBox, dfLong},
+        upDownShort{dtkDate, dmUpDown, dfShort}, upDownLong{dtkDate, dmUpDown, dfLong};
+    const struct {
+        const char* Name;
+        TPickerShape From, To;
+    } kRows[] = {
+        {"date format, time picker", timeShort, timeLong},
+        {"date format, date up-down", upDownShort, upDownLong},
+        {"date format, date combo", comboShort, comboLong},
+        {"kind, date combo to time", comboShort, timeShort},
+        {"kind, time to date combo", timeShort, comboShort},
+        {"date mode, combo to up-down", comboShort, upDownShort},
+        {"date mode, up-down to combo", upDownShort, comboShort},
+    };
+    const TDateTime when = EncodeDate(2021, 3, 14) + EncodeTime(15, 9, 26, 0);
+    for (const SIZE size : {SIZE{160, 24}, SIZE{220, 40}}) {
+        std::vector<std::pair<TDateTimePicker*, TDateTimePicker*>> pairs;   // changed, made so
+        TProgramForm f(RECT{150, 20, 700, 20 + 80 + static_cast<LONG>(std::size(kRows)) * (size.cy + 10)},
+                       [&](TForm* form) {
+                           int top = 10;
+                           for (const auto& row : kRows) {
+                               std::pair<TDateTimePicker*, TDateTimePicker*> pair;
+                               for (auto** picker : {&pair.first, &pair.second}) {
+                                   *picker = new TDateTimePicker(form);
+                                   (*picker)->SetParent(form);
+                                   (*picker)->SetBounds(picker == &pair.first ? 10 : 260, top, size.cx, size.cy);
+                               }
+                               Shape(pair.first, row.From);
+                               Shape(pair.second, row.To);
+                               pairs.push_back(pair);
+                               top += size.cy + 10;
+                           }
+                       });
+        MoveTo(POINT{1000, 760});
+        for (size_t i = 0; i < pairs.size(); ++i) Shape(pairs[i].first, kRows[i].To);
+        for (const auto& pair : pairs) {
+            pair.first->SetDateTime(when);
+            pair.second->SetDateTime(when);
+        }
+        RedrawWindow(f.Form->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        ProcessMessagesAWhile();
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            const std::string name = std::string(kRows[i].Name) + ", " + std::to_string(size.cx) + " x " +
+                                     std::to_string(size.cy);
+            TDateTimePicker* changed = pairs[i].first;
+            ASSERT_EQ(SendMessageA(changed->GetHandle(), WM_SKIN_QUERY, 0, 0), 1) << name;
+            HWND native = FindWindowExA(changed->GetHandle(), nullptr, "msctls_updown32", nullptr);
+            if (TlumSkinInternalUpDown* ours = TPickerForm::UpDownOf(changed))
+                if (native == ours->GetHandleIfAllocated())
+                    native = FindWindowExA(changed->GetHandle(), native, "msctls_updown32", nullptr);
+            if (native) {
+                EXPECT_FALSE(IsWindowVisible(native)) << name << ": the native up-down shows";
+            }
+            const std::vector<COLORREF> shown = ScreenPixels(changed->GetHandle());
+            const std::vector<COLORREF> madeSo = ScreenPixels(pairs[i].second->GetHandle());
+            ASSERT_EQ(shown.size(), madeSo.size()) << name;
+            size_t differ = 0;
+            for (size_t p = 0; p < shown.size(); ++p) differ += shown[p] != madeSo[p];
+            EXPECT_EQ(differ, 0u) << name;
+        }
+    }
 }

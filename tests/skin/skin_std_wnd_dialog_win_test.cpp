@@ -14,7 +14,6 @@
 
 #include "classlib/gui/application.h"
 #include "classlib/gui/forms.h"
-#include "skin/program_skin_win.h"
 #include "tests/skin/support/dialog_template.h"
 #include "tests/skin/support/skin_test_support.h"
 
@@ -26,20 +25,8 @@ const auto* kEnv = ::testing::AddGlobalTestEnvironment(new TSkinGuiEnvironment([
 }));
 
 constexpr int kTabs = 200, kFirstButton = 301, kSecondButton = 302, kProgress = 400;
-
-// The program's main form with its engine, loaded and shown as the programs load theirs.
-struct TProgramForm {
-    TProgramForm() : Form(new TForm(nullptr)) {
-        Form->SetBounds(20, 20, 300, 200);
-        Form->BeginLoading();
-        Engine = CreateProgramSkinEngine(Form.get());
-        Form->FinishLoading();
-        Form->Show();
-        ProcessMessagesAWhile();
-    }
-    std::unique_ptr<TForm> Form;
-    TlumSkinEngine* Engine;
-};
+// Where the program's main form lies.
+constexpr RECT kProgramFormBounds{20, 20, 320, 220};
 
 // A modeless dialog from an in-memory template, owned by the program's form; its tab control
 // gets three tabs when the dialog starts.
@@ -145,7 +132,7 @@ COLORREF CellPixel(TlumSkinEngine* engine, TSkinBitmapKey key, int cell, int cel
 // its colour; a real click on the second tab moves the selected look there, and the cursor resting
 // on another tab (hot-tracking or not) changes nothing.
 TEST(SkinStdWndDialog, TabControlShowsTheSkinAtTwoWidthsAndAfterAClick) {
-    TProgramForm program;
+    TProgramForm program(kProgramFormBounds);
     TlumSkinEngine* engine = program.Engine;
     const COLORREF border = ColorToRGB(engine->GetSkinColor(SKIN2_CONTROLBORDERCOLOR));
     const COLORREF formColour = ColorToRGB(engine->GetSkinColor(SKIN2_FORMCOLOR));
@@ -226,7 +213,7 @@ TEST(SkinStdWndDialog, TabControlShowsTheSkinAtTwoWidthsAndAfterAClick) {
 // cursor has left, wherever it went and however it got there; a dialog with
 // a progress bar has button skins without the timer, so there the button stays hot.
 TEST(SkinStdWndDialog, HotButtonGoesBackToNormalAfterTheCursorLeaves) {
-    TProgramForm program;
+    TProgramForm program(kProgramFormBounds);
     TlumSkinEngine* engine = program.Engine;
     TBitmap slices[3];
     for (int k = 0; k < 3; ++k) ASSERT_TRUE(engine->GetSkinBitmapPart(SKIN2_BUTTON, &slices[k], k + 1, 3));

@@ -1,6 +1,6 @@
 // Skins of our own forms: a disabled-tag form stays native however it is shown; the caption
-// buttons driven by the real mouse (act on release over the pressed button, nothing after a
-// drag off it, caption and icon double-clicks); the buttons each border style shows; size
+// buttons driven by the real mouse (the pressed picture from the press, act on release over the
+// pressed button, nothing after a drag off it, caption and icon double-clicks); the buttons each border style shows; size
 // limits given back as found; a zoomed form covering the work area; and the form's WindowProc
 // chain intact whichever of skin, another hook and form goes first.
 #include <gtest/gtest.h>
@@ -168,6 +168,47 @@ TEST(SkinWindowVCL, CaptionButtonsFollowTheRealMouse) {
         }
         mouse.Run();
         EXPECT_FALSE(IsZoomed(h)) << (byButton ? "button" : "double-click");
+    }
+}
+
+// A real press on a caption button shows the button's pressed picture at once, with the mouse
+// held still where it went down (hot before the press, pressed from it).
+TEST(SkinWindowVCL, CaptionButtonShowsItsPressedPictureFromThePress) {
+    TSkinnedForm main;
+    const struct {
+        const char* Name;
+        int Button;
+        bool Zoomed;
+        int Hot, Pressed;   // cells of SKIN2_TITLEBUTTONS
+    } cases[] = {
+        {"close", TlumSkinWindow::hbClose, false, 17, 18},
+        {"maximise", TlumSkinWindow::hbMaxRestore, false, 8, 9},
+        {"restore", TlumSkinWindow::hbMaxRestore, true, 11, 12},
+        {"minimise", TlumSkinWindow::hbMinimize, false, 14, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto form = ShownForm();
+        HWND h = form->GetHandle();
+        if (c.Zoomed) {
+            ShowWindow(h, SW_MAXIMIZE);
+            ProcessMessagesAWhile();
+        }
+        TlumSkinWindowVCL* skin = SkinOf(main.Engine, form.get());
+        ASSERT_NE(skin, nullptr);
+        const TRect r = skin->ButtonRect(c.Button);
+        ASSERT_GT(r.Width(), 0);
+        RECT box{};
+        GetWindowRect(h, &box);
+        const POINT corner{box.left + r.Left, box.top + r.Top};
+        auto shown = [&] { return ShownCells(nullptr, corner.x, corner.y, SKIN2_TITLEBUTTONS, 18, main.Engine); };
+        MoveTo(POINT{corner.x + r.Width() / 2, corner.y + r.Height() / 2}, 60);
+        ASSERT_TRUE(Shows(shown(), c.Hot));
+        ASSERT_FALSE(Shows(shown(), c.Pressed)) << "the skin draws hot and pressed alike";
+        Press(60);
+        EXPECT_TRUE(Shows(shown(), c.Pressed));
+        EXPECT_FALSE(Shows(shown(), c.Hot));
+        Release(60);
     }
 }
 

@@ -1,7 +1,8 @@
 // Skins of windows that are not our forms: the system's message box, open-file dialog and
 // folder browser skinned as they are activated and let go when they end; the close command
-// as Cancel; a file dialog's inner dialog subclassed once and released; and a dialog given
-// back exactly (style, size, shape) when the engine goes while it is open.
+// as Cancel; a file dialog's inner dialog subclassed once and released; a dialog given back
+// exactly (style, size, shape) when the engine goes while it is open; and a message box still
+// active, and closed by the real Enter key, after a skin change.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -21,6 +22,7 @@
 #include "skin/skin_window_wnd_win.h"
 #include "tests/skin/support/dialog_template.h"
 #include "tests/skin/support/skin_test_support.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -347,4 +349,44 @@ TEST(SkinWindowWnd, EngineFreedWhileAMessageBoxIsOpenGivesItBack) {
     EXPECT_EQ(skinnedBox.right - skinnedBox.left - (givenBack.right - givenBack.left), m.LeftBorder + m.RightBorder);
     EXPECT_EQ(skinnedBox.bottom - skinnedBox.top - (givenBack.bottom - givenBack.top),
               m.CaptionHeight + std::max<int>(4, m.BottomBorder) - nativeCaption);
+}
+
+namespace {
+
+// A message box that the test's key did not close is closed with Cancel, so the test never hangs.
+HWND gStuckBox = nullptr;
+void CALLBACK CancelStuckBox(HWND, UINT, UINT_PTR, DWORD) {
+    if (IsWindow(gStuckBox)) PostMessageA(gStuckBox, WM_COMMAND, IDCANCEL, 0);
+}
+
+}  // namespace
+
+// The skin changed while a message box of the program is modal (to another skin, or the same one
+// loaded again): the box is still the active window afterwards, and the real Enter key closes
+// it with its default button.
+TEST(SkinWindowWnd, MessageBoxStaysActiveThroughASkinChange) {
+    const std::string slate = ReadWholeFile(SKIN_SLATE_FILE), ours = ReadWholeFile(SKIN_DEFAULT_FILE);
+    for (const std::string* skin : {&slate, &ours}) {
+        const char* name = skin == &slate ? "another skin" : "the same skin";
+        TProgramForm f(RECT{60, 60, 380, 300});
+        LRESULT skinned = -1;
+        HWND activeAfter = nullptr;
+        UINT_PTR rescue = 0;
+        TDialogProbe probe([&](HWND box) {
+            skinned = Query(box);
+            f.Engine->ReadSkinData(std::vector<uint8_t>(skin->begin(), skin->end()));
+            ProcessMessagesAWhile();
+            activeAfter = GetActiveWindow();
+            gStuckBox = box;
+            rescue = SetTimer(nullptr, 0, 3000, CancelStuckBox);
+            keybd_event(VK_RETURN, 0, 0, 0);
+            keybd_event(VK_RETURN, 0, KEYEVENTF_KEYUP, 0);
+        });
+        const int answer = Application->MessageBox("text", "caption", MB_OKCANCEL);
+        KillTimer(nullptr, rescue);
+        ASSERT_NE(probe.Dialog(), nullptr) << name;
+        EXPECT_EQ(skinned, 1) << name;
+        EXPECT_EQ(activeAfter, probe.Dialog()) << name;
+        EXPECT_EQ(answer, IDOK) << name;
+    }
 }

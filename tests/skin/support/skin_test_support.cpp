@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "classlib/gui/application.h"
+#include "skin/program_skin_win.h"
 #include "tests/support/tempdir.h"
 
 void TSkinGuiEnvironment::SetUp() {
@@ -39,6 +40,19 @@ TSkinnedMainForm::TSkinnedMainForm(int left, int top, int width, int height) : F
     Engine->ReadSkinData(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     Form->FinishLoading();
     Form->Show();
+}
+
+TProgramForm::TProgramForm(const RECT& bounds, const std::function<void(TForm*)>& addControls)
+    : Form(new TForm(nullptr)) {
+    Form->SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
+    if (addControls) addControls(Form.get());
+    Engine = CreateProgramSkinEngine(Form.get());
+    Form->AfterConstruction();
+    Form->Show();
+    HWND h = Form->GetHandle();
+    SetWindowPos(h, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(h);
+    ProcessMessagesAWhile();
 }
 
 void ProcessMessagesAWhile() {
@@ -123,13 +137,30 @@ COLORREF ClientPixel(HWND wnd, int x, int y) {
     return c;
 }
 
-std::vector<int> ShownCells(HWND wnd, int x0, int y0, TSkinBitmapKey key, int cells) {
-    const TColor trans = Host().Engine->Metrics().TransparentColor;
+std::vector<COLORREF> ScreenPixels(HWND wnd) {
+    RECT r{};
+    GetWindowRect(wnd, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    TBitmap shot(w, h);
+    shot.SetPixelFormat(pf24bit);
+    HDC screen = GetDC(nullptr);
+    BitBlt(shot.GetCanvas()->GetHandle(), 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    std::vector<COLORREF> pixels;
+    pixels.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) pixels.push_back(GetPixel(shot.GetCanvas()->GetHandle(), x, y));
+    return pixels;
+}
+
+std::vector<int> ShownCells(HWND wnd, int x0, int y0, TSkinBitmapKey key, int cells, TlumSkinEngine* engine) {
+    if (!engine) engine = Host().Engine;
+    const TColor trans = engine->Metrics().TransparentColor;
     HDC dc = GetDC(wnd);
     std::vector<int> shown;
     for (int k = 1; k <= cells; ++k) {
         TBitmap cell;
-        Host().Engine->GetSkinBitmapPart(key, &cell, k, cells);
+        engine->GetSkinBitmapPart(key, &cell, k, cells);
         bool same = !cell.Empty();
         for (int y = 0; y < cell.GetHeight() && same; ++y)
             for (int x = 0; x < cell.GetWidth() && same; ++x) {

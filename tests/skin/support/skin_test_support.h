@@ -39,6 +39,15 @@ struct TSkinnedMainForm {
     TlumSkinEngine* Engine;
 };
 
+// A form made as the programs make theirs: its controls first (addControls), then the programs'
+// engine (CreateProgramSkinEngine, our default skin from the resource LUMSKIN_DEFAULT, which
+// the test program must carry); constructed, shown on top and active.
+struct TProgramForm {
+    explicit TProgramForm(const RECT& bounds, const std::function<void(TForm*)>& addControls = {});
+    std::unique_ptr<TForm> Form;
+    TlumSkinEngine* Engine;   // owned by the form
+};
+
 // Stands in for the skin window of a form or a foreign dialog.
 class TTestSkinWindow : public TlumSkinWindowIntf {
 public:
@@ -83,10 +92,13 @@ POINT ScreenPoint(HWND wnd, int x, int y);
 
 // The colour the screen shows at a client point of the window.
 COLORREF ClientPixel(HWND wnd, int x, int y);
+// What the screen shows of the window (frame included), row by row.
+std::vector<COLORREF> ScreenPixels(HWND wnd);
 
-// The cells of a skin bitmap whose opaque pixels the window shows at (x0, y0) (a skin may draw
-// two states alike).
-std::vector<int> ShownCells(HWND wnd, int x0, int y0, TSkinBitmapKey key, int cells);
+// The cells of a skin bitmap whose opaque pixels the window shows at client point (x0, y0), or
+// the screen at (x0, y0) when wnd is nullptr (a skin may draw two states alike). The cells are
+// those of the engine's skin (the shared engine's when none is given).
+std::vector<int> ShownCells(HWND wnd, int x0, int y0, TSkinBitmapKey key, int cells, TlumSkinEngine* engine = nullptr);
 bool Shows(const std::vector<int>& cells, int cell);
 
 // A shown plain form to put controls on, with the shared engine loaded.
