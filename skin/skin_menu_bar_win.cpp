@@ -275,9 +275,7 @@ void TlumSkinMenuBar::DrawButton(TToolButton* button, TCustomDrawState state, bo
     TRect text = bounds;
     text.Top += 2;
     if (GetImages()) text.Left += GetImages()->GetWidth();
-    RECT r = ToRECT(text);
-    HDC dc = canvas->GetHandle();
-    SetBkMode(dc, TRANSPARENT);
-    const AnsiString caption = button->GetCaption();
-    DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    // In the canvas's font and colour.
+    canvas->GetBrush()->SetStyle(bsClear);
+    canvas->DrawText(button->GetCaption(), text, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
 }

@@ -646,6 +646,8 @@ void TCustomForm::CreateWnd() {
         return;
     }
     TWinControl::CreateWnd();
+    // The menu set while the window did not exist (a frame's client finds it there).
+    if (TMainMenu* menu = GetMenu()) ::SetMenu(FHandle, menu->GetHandle());
     if (FFormStyle == fsMDIForm) CreateMDIClient();
 }
 
@@ -701,6 +703,9 @@ void TCustomForm::DestroyWnd() {
         FControlState &= ~csDestroyingHandle;
         return;
     }
+    // A window takes its menu with it: the menu is ours, for the next window.
+    TMainMenu* menu = GetMenu();
+    if (menu && FHandle && menu->HandleAllocated() && ::GetMenu(FHandle) == menu->GetHandle()) ::SetMenu(FHandle, nullptr);
     TWinControl::DestroyWnd();
     FClientHandle = nullptr;   // went with the frame
 }

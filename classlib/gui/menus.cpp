@@ -658,8 +658,9 @@ void TMainMenu::Notification(TComponent* component, TOperation operation) {
 
 void TMainMenu::Attach(TCustomForm* form) {
     Detach();
-    // An MDI child's window has no menu bar (and need not exist yet): its frame shows the menu.
-    HWND window = form->GetFormStyle() == fsMDIChild ? nullptr : form->GetHandle();
+    // An MDI child's window has no menu bar: its frame shows the menu. A form whose window is
+    // not made yet gets the menu when it is: a menu set does not end the form's construction.
+    HWND window = form->GetFormStyle() == fsMDIChild ? nullptr : form->GetHandleIfAllocated();
     FForm = form;
     FForm->FreeNotification(this);
     FormMenus()[form] = this;

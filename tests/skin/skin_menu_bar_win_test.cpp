@@ -3,8 +3,9 @@
 // shortcuts and Alt with an item's hot key work through the application's messages without
 // displacing the program's own key filter; the bar's colours and its hot button come from the
 // skin; the application's own size limits stay; a recreated form tells its listeners and stays
-// skinned with its bar; items and the menu freed while skinned are forgotten. Real keyboard
-// input: runs alone.
+// skinned with its bar; items and the menu freed while skinned are forgotten; a form as the
+// programs make it gets its window once complete, whichever order it sets its menu and engine in.
+// Real keyboard input: runs alone.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -26,6 +27,7 @@
 #include "skin/skin_engine_win.h"
 #include "skin/skin_keys.h"
 #include "skin/skin_utils_win.h"
+#include "skin/program_skin_win.h"
 #include "skin/skin_window_vcl_win.h"
 #include "tests/skin/support/skin_test_support.h"
 #include "tests/support/tempdir.h"
@@ -130,6 +132,47 @@ COLORREF ScreenPixel(HWND window, int x, int y) {
     ReleaseDC(nullptr, dc);
     return c;
 }
+
+// A form as the programs make theirs, with a main menu: the constructor sets the stored
+// properties and makes the menu and the programs' engine, in the order given.
+class TProgramMenuForm : public TForm {
+public:
+    explicit TProgramMenuForm(bool engineFirst) : TForm(nullptr) {
+        SetBounds(300, 200, 360, 240);
+        SetCaption("菜单窗体");
+        if (engineFirst) lumSkinEngine1 = CreateProgramSkinEngine(this);
+        MainMenu1 = new TMainMenu(this);
+        File = Item(MainMenu1->GetItems(), "文件(&F)");
+        Open = Item(File, "打开(&O)", &OpenClicks);
+        Item(File, "退出(&X)");
+        TMenuItem* edit = Item(MainMenu1->GetItems(), "编辑(&E)");
+        Item(edit, "复制(&C)");
+        SetMenu(MainMenu1);
+        if (!engineFirst) lumSkinEngine1 = CreateProgramSkinEngine(this);
+        WindowMadeInConstructor = HandleAllocated();
+    }
+    TMenuItem* Item(TMenuItem* parent, const char* caption, int* clicks = nullptr) {
+        auto* item = new TMenuItem(this);
+        item->SetCaption(caption);
+        if (clicks) item->OnClick = [clicks](TObject*) { ++*clicks; };
+        parent->Add(item);
+        return item;
+    }
+    HWND ShowOnTop() {
+        Show();
+        HWND h = GetHandle();
+        SetWindowPos(h, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        SetForegroundWindow(h);
+        ProcessMessagesAWhile();
+        return h;
+    }
+    TlumSkinEngine* lumSkinEngine1 = nullptr;
+    TMainMenu* MainMenu1;
+    TMenuItem* File;
+    TMenuItem* Open;
+    int OpenClicks = 0;
+    bool WindowMadeInConstructor = false;
+};
 
 bool Near(COLORREF a, COLORREF b) {
     return std::abs(GetRValue(a) - GetRValue(b)) <= 8 && std::abs(GetGValue(a) - GetGValue(b)) <= 8 &&
@@ -515,5 +558,33 @@ TEST(SkinMenuBar, FrameBesideTheBarShowsItsBand) {
             }
             EXPECT_EQ(framePixel(x, bandTop + barHeight + 10), form);
         }
+    }
+}
+
+// However the constructor orders the menu and the engine, the window is made once the form is
+// complete, and the skinned bar shows the menu's items in place of the native menu.
+TEST(SkinMenuBar, AFormMakesItsWindowOnceCompleteWithMenuAndEngineInEitherOrder) {
+    for (bool engineFirst : {true, false}) {
+        SCOPED_TRACE(engineFirst ? "engine, then menu" : "menu, then engine");
+        std::unique_ptr<TProgramMenuForm> f;
+        ASSERT_NO_THROW(f = std::make_unique<TProgramMenuForm>(engineFirst));
+        EXPECT_FALSE(f->WindowMadeInConstructor);
+        HWND h = f->ShowOnTop();
+        ASSERT_EQ(Query(h), 1);
+        EXPECT_EQ(GetMenu(h), nullptr);
+        TlumSkinWindowVCL* skin = SkinOf(f->lumSkinEngine1, h);
+        EXPECT_EQ(skin->GetSavedMenu(), f->MainMenu1);
+        TlumSkinMenuBar* bar = skin->GetMenuBar();
+        ASSERT_TRUE(IsWindowVisible(bar->GetHandle()));
+        ASSERT_EQ(bar->ButtonCount(), 2);
+        EXPECT_EQ(bar->Buttons(0)->GetCaption(), "文件(&F)");
+        EXPECT_EQ(bar->Buttons(1)->GetCaption(), "编辑(&E)");
+        // The bar's text on the screen: the top-menu font colour in the first button.
+        const TRect r = bar->Buttons(0)->GetBoundsRect();
+        const COLORREF text = static_cast<COLORREF>(ColorToRGB(f->lumSkinEngine1->GetSkinColor(SKIN2_TOPMENUFONTCOLOR)));
+        int textPixels = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) textPixels += Near(ScreenPixel(bar->GetHandle(), x, y), text);
+        EXPECT_GT(textPixels, 10);
     }
 }
