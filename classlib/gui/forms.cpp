@@ -206,6 +206,12 @@ void TCustomForm::ApplyPendingClientSize() {
 }
 
 void TCustomForm::SetClientSize(int width, int height) {
+    if (HandleAllocated() && (IsIconic(FHandle) || IsZoomed(FHandle))) {
+        // The size of the form's normal place: taken when it is restored, where it is.
+        FPendingClientWidth = width;
+        FPendingClientHeight = height;
+        return;
+    }
     if (HandleAllocated()) {
         TWinControl::SetClientSize(width, height);
         return;
@@ -530,6 +536,10 @@ void TCustomForm::WndProc(TMessage& m) {
         case WM_SYSCOLORCHANGE:
             DefaultHandler(m);
             NotifyControls(CM_SYSCOLORCHANGE);
+            return;
+        case WM_SIZE:
+            TWinControl::WndProc(m);
+            if (m.WParam == SIZE_RESTORED) ApplyPendingClientSize();
             return;
         case WM_MDIACTIVATE:
             // An MDI child's activation inside its frame.

@@ -201,6 +201,7 @@ protected:
     TWinControl* FFocusedControl = nullptr;   // the last to get the focus (for OnEnter/OnExit)
     bool FKeyPreview = false;
     bool FConstructed = false;
+    // A client size set before the window exists, or while it is minimised or maximised.
     int FPendingClientWidth = -1, FPendingClientHeight = -1;
     HWND FModalOwner = nullptr;
     std::unique_ptr<TControlCanvas> FCanvas;

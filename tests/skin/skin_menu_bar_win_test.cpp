@@ -4,8 +4,8 @@
 // displacing the program's own key filter; the bar's colours and its hot button come from the
 // skin; the application's own size limits stay; a recreated form tells its listeners and stays
 // skinned with its bar; items and the menu freed while skinned are forgotten; a form as the
-// programs make it gets its window once complete, whichever order it sets its menu and engine in.
-// Real keyboard input: runs alone.
+// programs make it gets its window once complete, whichever order it sets its menu and engine in; a
+// minimised form stays where it is while the skin changes. Real keyboard input: runs alone.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -586,5 +586,67 @@ TEST(SkinMenuBar, AFormMakesItsWindowOnceCompleteWithMenuAndEngineInEitherOrder)
         for (int y = r.Top; y < r.Bottom; ++y)
             for (int x = r.Left; x < r.Right; ++x) textPixels += Near(ScreenPixel(bar->GetHandle(), x, y), text);
         EXPECT_GT(textPixels, 10);
+    }
+}
+
+namespace {
+
+SIZE ClientSize(HWND h) {
+    RECT r{};
+    ::GetClientRect(h, &r);
+    return SIZE{r.right, r.bottom};
+}
+
+bool SameSize(SIZE a, SIZE b) { return a.cx == b.cx && a.cy == b.cy; }
+
+}  // namespace
+
+// Reskinning, or turning the skin on or off, while the form is minimised leaves it minimised
+// where it is; restored, it has the client size of its state.
+TEST(SkinMenuBar, MinimisedFormStaysWhereItIsWhileTheSkinChanges) {
+    const std::string bytes = ReadWholeFile(SKIN_DEFAULT_FILE);
+    const std::vector<uint8_t> skin(bytes.begin(), bytes.end());
+    struct Way {
+        const char* name;
+        bool skinnedBefore;
+        std::function<void(TlumSkinEngine*)> change;
+        bool skinnedAfter;
+    };
+    const Way ways[] = {
+        {"the skin read again", true, [&](TlumSkinEngine* e) { e->ReadSkinData(skin); }, true},
+        {"the skin turned on", false, [](TlumSkinEngine* e) { e->SetActive(true); }, true},
+        {"the skin turned off", true, [](TlumSkinEngine* e) { e->SetActive(false); }, false},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        TProgramMenuForm f(false);
+        HWND h = f.ShowOnTop();
+        TlumSkinEngine* e = f.lumSkinEngine1;
+        ASSERT_EQ(Query(h), 1);
+        const SIZE skinned = ClientSize(h);
+        e->SetActive(false);
+        ProcessMessagesAWhile();
+        const SIZE native = ClientSize(h);
+        ASSERT_FALSE(SameSize(skinned, native));
+        e->SetActive(way.skinnedBefore);
+        ProcessMessagesAWhile();
+        ShowWindow(h, SW_MINIMIZE);
+        ProcessMessagesAWhile();
+        ASSERT_TRUE(IsIconic(h));
+        RECT iconic{};
+        GetWindowRect(h, &iconic);
+        way.change(e);
+        ProcessMessagesAWhile();
+        RECT after{};
+        GetWindowRect(h, &after);
+        EXPECT_TRUE(IsIconic(h));
+        EXPECT_TRUE(EqualRect(&after, &iconic)) << after.left << "," << after.top << " " << after.right - after.left
+                                                << "x" << after.bottom - after.top;
+        ShowWindow(h, SW_RESTORE);
+        ProcessMessagesAWhile();
+        const SIZE expected = way.skinnedAfter ? skinned : native;
+        const SIZE restored = ClientSize(h);
+        EXPECT_TRUE(SameSize(restored, expected)) << restored.cx << "x" << restored.cy << " for " << expected.cx << "x"
+                                                  << expected.cy;
     }
 }
