@@ -96,6 +96,7 @@ TCustomForm::~TCustomForm() {
         DestroyComponents();
         DestroyHandle();
     }
+    FreeStandInMenus();
 }
 
 void TCustomForm::AfterConstruction() {
@@ -718,6 +719,7 @@ void TCustomForm::DestroyWnd() {
     if (menu && FHandle && menu->HandleAllocated() && ::GetMenu(FHandle) == menu->GetHandle()) ::SetMenu(FHandle, nullptr);
     TWinControl::DestroyWnd();
     FClientHandle = nullptr;   // went with the frame
+    FreeStandInMenus();
 }
 
 void TCustomForm::DefaultHandler(TMessage& m) {
@@ -764,6 +766,38 @@ void TCustomForm::WindowMenuChanged() {
     HMENU windowMenu = menu && menu == GetMenu() ? FWindowMenu->GetHandle() : nullptr;
     SendMessageA(FClientHandle, WM_MDISETMENU, 0, reinterpret_cast<LPARAM>(windowMenu));
     DrawMenuBar(FHandle);
+}
+
+void TCustomForm::ShowFrameMenu(HMENU menu, HMENU windowMenu) {
+    if (!FHandle) return;
+    if (!FClientHandle) {
+        ::SetMenu(FHandle, menu);
+        return;
+    }
+    if (menu) {
+        // The client takes out of the stand-in what it put there (it works on the bar shown).
+        if (FStandInMenu) ::SetMenu(FHandle, FStandInMenu);
+        SendMessageA(FClientHandle, WM_MDISETMENU, reinterpret_cast<WPARAM>(menu), reinterpret_cast<LPARAM>(windowMenu));
+        if (::GetMenu(FHandle) != menu) ::SetMenu(FHandle, menu);
+        FreeStandInMenus();
+    } else {
+        if (!FStandInMenu) FStandInMenu = CreateMenu();
+        if (!FStandInWindowMenu && windowMenu) FStandInWindowMenu = CreatePopupMenu();
+        SendMessageA(FClientHandle, WM_MDISETMENU, reinterpret_cast<WPARAM>(FStandInMenu),
+                     reinterpret_cast<LPARAM>(windowMenu ? FStandInWindowMenu : nullptr));
+        ::SetMenu(FHandle, nullptr);
+    }
+    DrawMenuBar(FHandle);
+}
+
+// What the client may have left in them is not ours to destroy: a maximised child's system menu.
+void TCustomForm::FreeStandInMenus() {
+    for (HMENU* menu : {&FStandInMenu, &FStandInWindowMenu}) {
+        if (!*menu) continue;
+        while (GetMenuItemCount(*menu) > 0) RemoveMenu(*menu, 0, MF_BYPOSITION);
+        DestroyMenu(*menu);
+        *menu = nullptr;
+    }
 }
 
 TCustomForm* TCustomForm::GetActiveMDIChild() const {

@@ -668,8 +668,15 @@ void TMainMenu::Attach(TCustomForm* form) {
         if (!DispatchMenuMessage(m)) FHook->Previous(m);
     });
     if (!window) return;
-    if (!SetMenu(window, GetHandle())) ThrowLastError("SetMenu");
-    if (form->GetFormStyle() == fsMDIForm) form->WindowMenuChanged();
+    if (form->GetFormStyle() == fsMDIForm)
+        form->ShowFrameMenu(GetHandle(), WindowMenuHandle(form));
+    else if (!SetMenu(window, GetHandle()))
+        ThrowLastError("SetMenu");
+}
+
+HMENU TMainMenu::WindowMenuHandle(TCustomForm* form) {
+    TMenuItem* window = form->GetWindowMenu();
+    return window && window->GetParentMenu() == this ? window->GetHandle() : nullptr;
 }
 
 void TMainMenu::Detach() {
@@ -679,7 +686,13 @@ void TMainMenu::Detach() {
     FForm = nullptr;
     FormMenus().erase(form);
     form->RemoveFreeNotification(this);
-    if (form->HandleAllocated() && GetMenu(form->GetHandle()) == GetHandle()) SetMenu(form->GetHandle(), nullptr);
+    if (!form->HandleAllocated() || GetMenu(form->GetHandle()) != GetHandle()) return;
+    if (!form->IsDestroying() && form->GetFormStyle() == fsMDIForm) {
+        // The client takes a maximised child's buttons and the children's list with it.
+        form->ShowFrameMenu(nullptr, WindowMenuHandle(form));
+    } else {
+        SetMenu(form->GetHandle(), nullptr);
+    }
 }
 
 void SetFormMenu(TCustomForm* form, TMainMenu* menu) {

@@ -216,6 +216,8 @@ private:
     friend void SetFormMenu(TCustomForm* form, TMainMenu* menu);
     void Attach(TCustomForm* form);
     void Detach();
+    // The handle of the form's window menu when it is one of this menu's items, else nullptr.
+    HMENU WindowMenuHandle(TCustomForm* form);
 
     TCustomForm* FForm = nullptr;
     TMainMenu* FMerged = nullptr;     // the child menu shown in this one (free notification)

@@ -1,7 +1,7 @@
 // Skinned MDI frames and children: both answer the skin's query; a maximised child's control
 // buttons with their glyph cells, and what they do; the merged menu bar by GroupIndex; the
-// window list; cascade and tile as the skin lays them out; a zoomed child's caption; and
-// teardown in every order.
+// window list; cascade and tile as the skin lays them out; a zoomed child's caption; teardown in
+// every order; unskinned with a maximised child, the frame shows the native bar it would have had.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -20,6 +20,7 @@
 #include "classlib/gui/menus.h"
 #include "classlib/gui/panel.h"
 #include "classlib/gui/window_proc_hook.h"
+#include "skin/program_skin_win.h"
 #include "skin/skin_bitmap_win.h"
 #include "skin/skin_engine_win.h"
 #include "skin/skin_messages.h"
@@ -54,10 +55,7 @@ public:
         AddItem(this, Menu->GetItems(), "Help", 9);
         SetMenu(Menu);
         SetWindowMenu(Window);
-        const std::string bytes = ReadWholeFile(SKIN_DEFAULT_FILE);
-        Engine = new TlumSkinEngine(this);
-        Engine->SetActive(true);
-        Engine->ReadSkinData(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        Engine = CreateProgramSkinEngine(this);
     }
     TMainMenu* Menu;
     TMenuItem* Window;
@@ -708,5 +706,98 @@ TEST(SkinMdi, WindowListCheckFollowsTheActiveChildWithoutMenus) {
             EXPECT_EQ(CheckedInWindowMenu(s.Frame), std::vector<std::string>{child->GetCaption()}) << way.name;
             EXPECT_EQ(s.BarCaptions(), (std::vector<std::string>{"File", "Window", "Help"})) << way.name;
         }
+    }
+}
+
+namespace {
+
+// What a frame's native menu bar holds: each item's command, "popup" for one that opens a
+// sub-menu, "+bitmap" for a picture in place of text.
+std::vector<std::string> NativeBar(HWND frame) {
+    std::vector<std::string> items;
+    HMENU bar = GetMenu(frame);
+    for (int i = 0; bar && i < GetMenuItemCount(bar); ++i) {
+        MENUITEMINFOA info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_ID | MIIM_SUBMENU | MIIM_FTYPE | MIIM_BITMAP;
+        GetMenuItemInfoA(bar, static_cast<UINT>(i), TRUE, &info);
+        std::string item = info.hSubMenu ? "popup" : std::to_string(info.wID >= SC_SIZE ? info.wID : 0);
+        if ((info.fType & MFT_BITMAP) || info.hbmpItem) item += "+bitmap";
+        items.push_back(item);
+    }
+    return items;
+}
+
+int ClientWidthOf(TForm* form) {
+    RECT r{};
+    GetClientRect(form->GetHandle(), &r);
+    return r.right;
+}
+
+int ClientHeightOf(TForm* form) {
+    RECT r{};
+    GetClientRect(form->GetHandle(), &r);
+    return r.bottom;
+}
+
+}  // namespace
+
+// Taking the skin off while a child is maximised gives the frame the native menu bar it would
+// have had never skinned: the child's system-menu icon in front, its minimise, restore and
+// close buttons after the items. The restore button, clicked, gives the child its client size.
+TEST(SkinMdi, UnskinningWithAMaximisedChildGivesTheFrameTheNativeBar) {
+    std::vector<std::string> expected;
+    {   // never skinned
+        TMdiSet s;
+        s.Frame->Engine->SetActive(false);
+        delete s.Frame->Engine;
+        s.Frame->Engine = nullptr;
+        auto* c = new TMdiChild(Application, "Child C", true);
+        c->Show();
+        c->SetWindowState(wsMaximized);
+        ProcessMessagesAWhile();
+        expected = NativeBar(s.Frame->GetHandle());
+        delete c;
+    }
+    ASSERT_EQ(expected.size(), 8u);
+    EXPECT_EQ(expected.front(), "popup+bitmap");
+    struct Way {
+        const char* name;
+        std::function<void(TMdiFrame*)> unskin;
+    };
+    const Way ways[] = {
+        {"Active off", [](TMdiFrame* f) { f->Engine->SetActive(false); }},
+        {"engine freed", [](TMdiFrame* f) {
+             delete f->Engine;
+             f->Engine = nullptr;
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        TMdiSet s;
+        HWND frame = s.Frame->GetHandle();
+        SetWindowPos(frame, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        const int width = ClientWidthOf(s.B), height = ClientHeightOf(s.B);
+        s.B->SetWindowState(wsMaximized);
+        ProcessMessagesAWhile();
+        way.unskin(s.Frame);
+        ProcessMessagesAWhile();
+        EXPECT_EQ(NativeBar(frame), expected);
+        HMENU bar = GetMenu(frame);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(GetSubMenu(bar, 0), GetSystemMenu(s.B->GetHandle(), FALSE));
+        // The restore button, by the real mouse (pressed, the bar runs a loop of its own).
+        const int restore = GetMenuItemCount(bar) - 2;
+        ASSERT_EQ(GetMenuItemID(bar, static_cast<UINT>(restore)), static_cast<UINT>(SC_RESTORE));
+        RECT button{};
+        ASSERT_TRUE(GetMenuItemRect(frame, bar, static_cast<UINT>(restore), &button));
+        MoveTo(POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+        PlayInput({[] { mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0); },
+                   [] { mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0); }},
+                  100);
+        EXPECT_FALSE(IsZoomed(s.B->GetHandle()));
+        EXPECT_EQ(ClientWidthOf(s.B), width);
+        EXPECT_EQ(ClientHeightOf(s.B), height);
+        MoveTo(POINT{1000, 760});
     }
 }
