@@ -41,6 +41,14 @@ HMENU SubMenuOf(TMenu* menu, const TMenuItem* item) {
     return nullptr;
 }
 
+// Bars let go of while busy, freed by a timer once they are not (never at the program's exit,
+// when the class library may be gone).
+std::vector<std::unique_ptr<TlumSkinMenuBar>>& ReleasedBars() {
+    static auto* bars = new std::vector<std::unique_ptr<TlumSkinMenuBar>>;
+    return *bars;
+}
+UINT_PTR releaseTimer = 0;
+
 }  // namespace
 
 TlumSkinMenuBar::TlumSkinMenuBar(TlumSkinEngine* engine) : TToolBar(nullptr), FEngine(engine) {
@@ -63,6 +71,38 @@ TlumSkinMenuBar::~TlumSkinMenuBar() {
     FreeButtons();
 }
 
+void TlumSkinMenuBar::Release(std::unique_ptr<TlumSkinMenuBar>& bar) {
+    if (!bar || bar->FMessageDepth == 0) {
+        bar.reset();
+        return;
+    }
+    EndMenu();
+    bar->Hide();
+    bar->SetParent(nullptr);
+    ReleasedBars().push_back(std::move(bar));
+    if (!releaseTimer) releaseTimer = SetTimer(nullptr, 0, 50, FreeReleased);
+}
+
+// A timer's tick comes from a message loop, perhaps the open menu's own: only bars out of
+// their messages go.
+void CALLBACK TlumSkinMenuBar::FreeReleased(HWND, UINT, UINT_PTR, DWORD) {
+    auto& bars = ReleasedBars();
+    std::vector<std::unique_ptr<TlumSkinMenuBar>> idle;
+    for (auto it = bars.begin(); it != bars.end();) {
+        if ((*it)->FMessageDepth == 0) {
+            idle.push_back(std::move(*it));
+            it = bars.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (bars.empty() && releaseTimer) {
+        KillTimer(nullptr, releaseTimer);
+        releaseTimer = 0;
+    }
+    idle.clear();
+}
+
 void TlumSkinMenuBar::FreeButtons() {
     std::vector<TToolButton*> buttons;
     buttons.swap(FItemButtons);
@@ -82,7 +122,10 @@ void TlumSkinMenuBar::SetItems(const std::vector<TMenuItem*>& items) {
         button->SetVisible(item->GetVisible());
         button->SetGrouped(true);
         button->SetAutoSize(true);   // as wide as its caption
-        button->OnClick = [this, button](TObject*) { DropDown(button); };
+        // Opened from a message of the bar's own, not inside the tool bar's click.
+        button->OnClick = [this, button](TObject*) {
+            PostMessageA(FHandle, DropDownMessage(), static_cast<WPARAM>(button->GetIndex()), 0);
+        };
         item->FreeNotification(this);
         FItemButtons.push_back(button);
         button->SetParent(this);
@@ -186,6 +229,17 @@ void TlumSkinMenuBar::GiveKeyboardBack() {
 }
 
 void TlumSkinMenuBar::WndProc(TMessage& m) {
+    ++FMessageDepth;
+    try {
+        HandleMessage(m);
+    } catch (...) {
+        --FMessageDepth;
+        throw;
+    }
+    --FMessageDepth;
+}
+
+void TlumSkinMenuBar::HandleMessage(TMessage& m) {
     if (m.Msg == DropDownMessage()) {
         const int index = static_cast<int>(m.WParam);
         if (index >= 0 && index < ButtonCount()) DropDown(Buttons(index));

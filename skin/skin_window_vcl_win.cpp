@@ -120,7 +120,7 @@ void TlumSkinWindowVCL::Detach() {
     FSavedMenu = nullptr;
     FBuiltMenu = nullptr;
     FMenuWatch.reset();
-    FMenuBar.reset();
+    TlumSkinMenuBar::Release(FMenuBar);
     HWND h = GetWindowHandle();
     if (h && FForm && !FForm->IsDestroying()) SetWindowPos(h, nullptr, 0, 0, 0, 0, kFrameChanged);
 }

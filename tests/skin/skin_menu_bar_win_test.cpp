@@ -4,13 +4,15 @@
 // displacing the program's own key filter; the bar's colours and its hot button come from the
 // skin; the application's own size limits stay; a recreated form tells its listeners and stays
 // skinned with its bar; items and the menu freed while skinned are forgotten; a form as the
-// programs make it gets its window once complete, whichever order it sets its menu and engine in; a
+// programs make it gets its window once complete, whichever order it sets its menu and engine in;
+// the skin or an item changed while a menu is open from the bar leaves the menu closed or usable; a
 // minimised form stays where it is while the skin changes. Real keyboard input: runs alone.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <commctrl.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -30,6 +32,7 @@
 #include "skin/program_skin_win.h"
 #include "skin/skin_window_vcl_win.h"
 #include "tests/skin/support/skin_test_support.h"
+#include "tests/support/menu_loop_action.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -173,6 +176,12 @@ public:
     int OpenClicks = 0;
     bool WindowMadeInConstructor = false;
 };
+
+// A menu's popup window is on the screen.
+bool MenuShown() {
+    HWND popup = FindWindowA("#32768", nullptr);
+    return popup && IsWindowVisible(popup);
+}
 
 bool Near(COLORREF a, COLORREF b) {
     return std::abs(GetRValue(a) - GetRValue(b)) <= 8 && std::abs(GetGValue(a) - GetGValue(b)) <= 8 &&
@@ -558,6 +567,54 @@ TEST(SkinMenuBar, FrameBesideTheBarShowsItsBand) {
             }
             EXPECT_EQ(framePixel(x, bandTop + barHeight + 10), form);
         }
+    }
+}
+
+// The skin changed, or an item's caption, while 文件 is open from the bar: the program lives,
+// and the menu is either closed or still answers its keys.
+TEST(SkinMenuBar, SkinOrItemChangedWhileAMenuIsOpenLeavesTheMenuClosedOrUsable) {
+    const std::string bytes = ReadWholeFile(SKIN_DEFAULT_FILE);
+    const std::vector<uint8_t> skin(bytes.begin(), bytes.end());
+    struct Change {
+        const char* name;
+        std::function<void(TProgramMenuForm&)> apply;
+    };
+    const Change changes[] = {
+        {"the skin read again", [&](TProgramMenuForm& f) { f.lumSkinEngine1->ReadSkinData(skin); }},
+        {"the skin turned off", [](TProgramMenuForm& f) { f.lumSkinEngine1->SetActive(false); }},
+        {"the engine freed", [](TProgramMenuForm& f) {
+             delete f.lumSkinEngine1;
+             f.lumSkinEngine1 = nullptr;
+         }},
+        {"an item's caption changed", [](TProgramMenuForm& f) { f.Open->SetCaption("打开文件(&O)"); }},
+        {"the open item's caption changed", [](TProgramMenuForm& f) { f.File->SetCaption("档案(&F)"); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        TProgramMenuForm f(false);
+        HWND h = f.ShowOnTop();
+        ASSERT_EQ(Query(h), 1);
+        TlumSkinMenuBar* bar = SkinOf(f.lumSkinEngine1, h)->GetMenuBar();
+        const TRect r = bar->Buttons(0)->GetBoundsRect();
+        bool openBefore = false;
+        std::atomic<bool> openAfter{false};
+        MenuLoopAction change([&] {
+            openBefore = MenuShown();
+            c.apply(f);
+        }, 400);
+        std::vector<std::function<void()>> steps = ClickAt(bar->GetHandle(), r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+        steps.push_back([&] {
+            Sleep(600);
+            openAfter = MenuShown();
+        });
+        steps.push_back(KeyStep('O', true));
+        steps.push_back(KeyStep('O', false));
+        RunInput(steps);
+        EXPECT_TRUE(openBefore) << "the menu was open when the change came";
+        EXPECT_EQ(f.OpenClicks, openAfter ? 1 : 0);
+        RunInput({KeyStep(VK_ESCAPE, true), KeyStep(VK_ESCAPE, false)});
+        EXPECT_FALSE(MenuShown());
+        if (f.lumSkinEngine1) f.lumSkinEngine1->SetActive(true);
     }
 }
 
