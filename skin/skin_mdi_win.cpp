@@ -9,6 +9,7 @@
 #include "classlib/gui/application.h"
 #include "skin/skin_engine_win.h"
 #include "skin/skin_keys.h"
+#include "skin/skin_menu_win.h"
 #include "skin/skin_messages.h"
 #include "skin/skin_utils_win.h"
 #include "skin/skin_window_vcl_win.h"
@@ -330,6 +331,7 @@ void TlumSkinWindowVCL::RebuildWindowList() {
     auto add = [&](const AnsiString& caption) {
         auto* item = new TMenuItem(MenuWatch());
         item->SetCaption(caption);
+        FEngine->Menus()->SkinMenuItem(item);   // drawn as the menu's own items
         FWindowListItems.push_back(item);
         windowMenu->Add(item);
         return item;

@@ -1,7 +1,8 @@
 // Skinned MDI frames and children: both answer the skin's query; a maximised child's control
 // buttons with their glyph cells, and what they do; the merged menu bar by GroupIndex; the
 // window list; cascade and tile as the skin lays them out; a zoomed child's caption; teardown in
-// every order; unskinned with a maximised child, the frame shows the native bar it would have had.
+// every order; unskinned with a maximised child, the frame shows the native bar it would have had;
+// the window list drawn as the menu's own items.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -25,8 +26,10 @@
 #include "skin/skin_engine_win.h"
 #include "skin/skin_messages.h"
 #include "skin/skin_utils_win.h"
+#include "skin/skin_keys.h"
 #include "skin/skin_window_vcl_win.h"
 #include "tests/skin/support/skin_test_support.h"
+#include "tests/support/menu_loop_action.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -800,4 +803,69 @@ TEST(SkinMdi, UnskinningWithAMaximisedChildGivesTheFrameTheNativeBar) {
         EXPECT_EQ(ClientHeightOf(s.B), height);
         MoveTo(POINT{1000, 760});
     }
+}
+
+namespace {
+
+HWND MenuWindow() {
+    HWND popup = FindWindowA("#32768", nullptr);
+    return popup && IsWindowVisible(popup) ? popup : nullptr;
+}
+
+// Opens the frame's bar button of the item with a real click and runs look while its menu is
+// open, then closes it.
+void WithBarMenuOpen(TMdiSet& s, TMenuItem* item, const std::function<void()>& look) {
+    TlumSkinMenuBar* bar = s.Skin(s.Frame)->GetMenuBar();
+    TToolButton* button = nullptr;
+    for (int i = 0; i < bar->ButtonCount(); ++i)
+        if (bar->Buttons(i)->GetMenuItem() == item) button = bar->Buttons(i);
+    ASSERT_NE(button, nullptr);
+    const TRect r = button->GetBoundsRect();
+    const POINT p = ScreenPoint(bar->GetHandle(), r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+    MenuLoopAction action(look, 500);
+    PlayInput({[p] { SetCursorPos(p.x, p.y); }, [] { mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0); },
+               [] { mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0); }, [] { Sleep(700); },
+               [] { keybd_event(VK_ESCAPE, 0, 0, 0); }, [] { keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0); }},
+              80);
+    MoveTo(POINT{1000, 760});
+}
+
+COLORREF ScreenAt(int x, int y) {
+    HDC dc = GetDC(nullptr);
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(nullptr, dc);
+    return c;
+}
+
+}  // namespace
+
+// The window list's items ("-" and one per child) are drawn as the window menu's own items:
+// the skin's gutter beside them and its item colour behind them.
+TEST(SkinMdi, WindowListItemsAreDrawnAsTheMenusOwn) {
+    TMdiSet s;
+    SetWindowPos(s.Frame->GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ProcessMessagesAWhile();
+    ASSERT_EQ(s.Skin(s.Frame)->GetWindowListItems().size(), 3u);
+    struct Look {
+        COLORREF gutter, back;
+    };
+    std::vector<Look> looks;
+    bool open = false;
+    WithBarMenuOpen(s, s.Frame->Window, [&] {
+        HMENU menu = s.Frame->Window->GetHandle();
+        open = MenuWindow() != nullptr;
+        for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+            RECT r{};
+            if (!GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &r)) continue;
+            looks.push_back({ScreenAt(r.left + 2, r.top + 1), ScreenAt(r.right - 4, r.top + 1)});
+        }
+    });
+    ASSERT_TRUE(open);
+    // "Cascade", "-", "Child A", "Child B": each as the first.
+    ASSERT_EQ(looks.size(), 4u);
+    for (size_t i = 1; i < looks.size(); ++i) {
+        EXPECT_EQ(looks[i].gutter, looks[0].gutter) << i;
+        EXPECT_EQ(looks[i].back, looks[0].back) << i;
+    }
+    EXPECT_EQ(looks[0].back, static_cast<COLORREF>(ColorToRGB(s.Frame->Engine->GetSkinColor(SKIN2_MENUITEMCOLOR))));
 }
