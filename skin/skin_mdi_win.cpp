@@ -266,9 +266,11 @@ void TlumSkinWindowVCL::SetSkinnedMDI() {
         FControlEndColor = FEngine->GetSkinColor(SKIN2_MENUBARENDCOLOR);
     }
     if (IsMDIForm() && FControlButtons[0]) {
-        // Raised from their first row by what the bar's shift of the form's controls lowers them.
-        const int raise = std::min(kControlButtonSize, GetMenuBarHeight());
-        for (auto& button : FControlButtons) button->SetTop(kControlButtonTop - raise);
+        // In the middle of the bar, once the bar's shift of the form's controls lowers them by
+        // its height (no bar: at the top).
+        const int bar = GetMenuBarHeight();
+        const int top = bar > 0 ? std::max(0, (bar - kControlButtonSize) / 2) - bar : kControlButtonTop;
+        for (auto& button : FControlButtons) button->SetTop(top);
         PlaceControlButtons();
     }
     // Unskinning hid them; a child maximised since then sends no new maximise.

@@ -71,6 +71,14 @@ TlumSkinMenuBar::~TlumSkinMenuBar() {
     FreeButtons();
 }
 
+// Captions without pictures keep no room for pictures above them: the bar is one line high.
+void TlumSkinMenuBar::HandleCreated() {
+    TToolBar::HandleCreated();
+    if (GetImages()) return;
+    SendMessageA(FHandle, TB_SETBITMAPSIZE, 0, MAKELPARAM(0, 0));
+    SetButtonHeight(GetButtonHeight());   // the buttons laid out again at that size
+}
+
 void TlumSkinMenuBar::Release(std::unique_ptr<TlumSkinMenuBar>& bar) {
     if (!bar || bar->FMessageDepth == 0) {
         bar.reset();

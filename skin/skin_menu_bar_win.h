@@ -37,6 +37,7 @@ public:
     static void Release(std::unique_ptr<TlumSkinMenuBar>& bar);
 
 protected:
+    void HandleCreated() override;
     void WndProc(TMessage& message) override;
     void Notification(TComponent* component, TOperation operation) override;
 

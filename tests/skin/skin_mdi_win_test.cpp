@@ -2,7 +2,8 @@
 // buttons with their glyph cells, and what they do; the merged menu bar by GroupIndex; the
 // window list; cascade and tile as the skin lays them out; a zoomed child's caption; teardown in
 // every order; unskinned with a maximised child, the frame shows the native bar it would have had;
-// the window list drawn as the menu's own items.
+// the window list drawn as the menu's own items; the bar one line high, holding a maximised child's
+// buttons.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -623,7 +624,7 @@ TEST(SkinMdi, ControlButtonsKeepTheirPlaceFromTheRightEdgeAtEverySize) {
             TlumSkinMenuBarControlButton* button = frame->GetControlButton(i);
             EXPECT_TRUE(button->GetVisible()) << width << " " << i;
             EXPECT_EQ(button->GetLeft(), width - right - 18 * i) << width << " " << i;
-            EXPECT_EQ(button->GetTop(), 1 - std::min(18, bar) + bar) << width << " " << i;
+            EXPECT_EQ(button->GetTop(), std::max(0, (bar - 18) / 2)) << width << " " << i;   // in the bar's middle
             EXPECT_LE(button->GetLeft() + button->GetWidth(), s.Frame->GetClientWidth()) << width << " " << i;
         }
     }
@@ -868,4 +869,36 @@ TEST(SkinMdi, WindowListItemsAreDrawnAsTheMenusOwn) {
         EXPECT_EQ(looks[i].back, looks[0].back) << i;
     }
     EXPECT_EQ(looks[0].back, static_cast<COLORREF>(ColorToRGB(s.Frame->Engine->GetSkinColor(SKIN2_MENUITEMCOLOR))));
+}
+
+// The bar is one line of the menu font high, and a maximised child's three buttons stand
+// inside it, on the screen too: the row under the bar is the client's edge below them as well.
+TEST(SkinMdi, BarIsOneLineHighAndHoldsAMaximisedChildsButtons) {
+    TMdiSet s;
+    HWND frame = s.Frame->GetHandle();
+    SetWindowPos(frame, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetCursorPos(1000, 760);
+    s.B->SetWindowState(wsMaximized);
+    ProcessMessagesAWhile();
+    TlumSkinWindowVCL* skin = s.Skin(s.Frame);
+    TlumSkinMenuBar* bar = skin->GetMenuBar();
+    TBitmap measure(4, 4);
+    SetMenuFont(measure.GetCanvas()->GetFont());
+    const int line = measure.GetCanvas()->TextHeight("文件");
+    EXPECT_LT(bar->GetHeight(), 2 * line) << "the bar holds one line of text";
+    EXPECT_EQ(bar->Buttons(0)->GetHeight(), bar->GetHeight());
+    const TRect barBox = bar->GetBoundsRect();
+    RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ProcessMessagesAWhile();
+    for (int i = 0; i < 3; ++i) {
+        TlumSkinMenuBarControlButton* button = skin->GetControlButton(i);
+        ASSERT_TRUE(button->GetVisible()) << i;
+        const TRect r = button->GetBoundsRect();
+        EXPECT_GE(r.Top, barBox.Top) << i;
+        EXPECT_LE(r.Bottom, barBox.Bottom) << i;
+        // Under the button and beside it, the row below the bar looks alike.
+        const POINT under = ScreenPoint(frame, r.Left + r.Width() / 2, barBox.Bottom);
+        const POINT beside = ScreenPoint(frame, skin->GetControlButton(2)->GetLeft() - 8, barBox.Bottom);
+        EXPECT_EQ(ScreenAt(under.x, under.y), ScreenAt(beside.x, beside.y)) << i;
+    }
 }
