@@ -146,8 +146,8 @@ HWND TlumSkinWindowVCL::MainFormHandle() const {
 void TlumSkinWindowVCL::AttachMDI() {
     FChildMenu = FBuiltChildMenu = nullptr;
     FMDIMaximised = FMDIHidden = false;
-    FControlColor = FEngine->GetSkinColor(SKIN2_MENUBARSTARTCOLOR);
-    FControlEndColor = FEngine->GetSkinColor(SKIN2_MENUBARENDCOLOR);
+    FControlColor = FEngine->GetMenuBarStartColor();
+    FControlEndColor = FEngine->GetMenuBarEndColor();
     if (IsMDIForm()) {
         TBitmap cells;
         cells.LoadFromResourceName(GetModuleHandleA(nullptr), "LUMSKIN_MDI_CONTROLER");
@@ -262,8 +262,8 @@ void TlumSkinWindowVCL::SetSkinnedMDI() {
         FControlColor = bar->GetCanvas()->GetPixel(0, bar->GetHeight() / 2);
         FControlEndColor = FEngine->GetFormColor();
     } else {
-        FControlColor = FEngine->GetSkinColor(SKIN2_MENUBARSTARTCOLOR);
-        FControlEndColor = FEngine->GetSkinColor(SKIN2_MENUBARENDCOLOR);
+        FControlColor = FEngine->GetMenuBarStartColor();
+        FControlEndColor = FEngine->GetMenuBarEndColor();
     }
     if (IsMDIForm() && FControlButtons[0]) {
         // In the middle of the bar, once the bar's shift of the form's controls lowers them by

@@ -313,8 +313,8 @@ void TlumSkinMenuBar::DrawBar(const TRect& rect, bool&) {
                    0, 0, picture->GetWidth(), picture->GetHeight(), SRCCOPY);
         return;
     }
-    const TColor start = FEngine->GetSkinColor(SKIN2_MENUBARSTARTCOLOR);
-    const TColor end = FEngine->GetSkinColor(SKIN2_MENUBARENDCOLOR);
+    const TColor start = FEngine->GetMenuBarStartColor();
+    const TColor end = FEngine->GetMenuBarEndColor();
     if (start != end) GradientFillV(canvas, rect, start, end);
 }
 

@@ -273,7 +273,7 @@ void TlumSkinWindowVCL::SetSkinnedImpl() {
         if (FSavedMenu) {
             FMenuBar->SetTop(-100);
             FMenuBar->SetParentColor(false);
-            FMenuBar->SetColor(FEngine->GetSkinColor(SKIN2_MENUBARSTARTCOLOR));
+            FMenuBar->SetColor(FEngine->GetMenuBarStartColor());
             if (!IsMDIChild()) FMenuBar->Show();
         }
         RebuildMenuBar(true);

@@ -6,7 +6,8 @@
 // skinned with its bar; items and the menu freed while skinned are forgotten; a form as the
 // programs make it gets its window once complete, whichever order it sets its menu and engine in;
 // the skin or an item changed while a menu is open from the bar leaves the menu closed or usable; a
-// minimised form stays where it is while the skin changes. Real keyboard input: runs alone.
+// minimised form stays where it is while the skin changes; a skin without menu-bar colours shows
+// the form colour beside the bar. Real keyboard input: runs alone.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -706,4 +707,38 @@ TEST(SkinMenuBar, MinimisedFormStaysWhereItIsWhileTheSkinChanges) {
         EXPECT_TRUE(SameSize(restored, expected)) << restored.cx << "x" << restored.cy << " for " << expected.cx << "x"
                                                   << expected.cy;
     }
+}
+
+// A skin that names no menu-bar picture or colours, its side borders narrower than the native
+// frame's: the bar and the strips of frame beside it show the form colour, not black.
+TEST(SkinMenuBar, SkinWithoutMenuBarColoursShowsTheFormColourBesideTheBar) {
+    TProgramMenuForm f(false);
+    HWND h = f.ShowOnTop();
+    TlumSkinEngine* e = f.lumSkinEngine1;
+    const std::string bytes = ReadWholeFile(std::string(SKIN_FIXTURE_DIR) + "/slate_no_menu_bar.lsk");
+    e->ReadSkinData(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_EQ(e->GetSkinColor(SKIN2_MENUBARSTARTCOLOR), -1);
+    ASSERT_EQ(e->GetSkinBitmap(SKIN2_MENUBAR), nullptr);
+    const TSkinMetrics& m = e->Metrics();
+    ASSERT_LT(m.LeftBorder, 4);
+    ASSERT_LT(m.RightBorder, 4);
+    SetCursorPos(1000, 760);
+    RedrawWindow(h, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ProcessMessagesAWhile();
+    TlumSkinMenuBar* bar = SkinOf(e, h)->GetMenuBar();
+    ASSERT_TRUE(IsWindowVisible(bar->GetHandle()));
+    const COLORREF form = static_cast<COLORREF>(ColorToRGB(e->GetFormColor()));
+    EXPECT_EQ(ScreenPixel(bar->GetHandle(), bar->GetWidth() - 2, bar->GetHeight() / 2), form) << "the bar's empty end";
+    RECT box{};
+    GetWindowRect(h, &box);
+    POINT origin{0, 0};
+    ClientToScreen(h, &origin);
+    const int bandTop = origin.y - box.top, width = box.right - box.left;
+    HDC dc = GetDC(nullptr);
+    for (int x : {static_cast<int>(m.LeftBorder), width - 4}) {
+        int other = 0;
+        for (int row = 0; row < bar->GetHeight(); ++row) other += GetPixel(dc, box.left + x, box.top + bandTop + row) != form;
+        EXPECT_EQ(other, 0) << "rows beside the bar not in the form colour, column " << x;
+    }
+    ReleaseDC(nullptr, dc);
 }
