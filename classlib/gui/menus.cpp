@@ -280,7 +280,13 @@ void TMenuItem::Insert(int index, TMenuItem* item) {
         TMenuItem* old = item->FParent;
         const int at = old->IndexOf(item);
         if (old == this && at < index) --index;
-        old->Remove(item);
+        // Within one menu the item only moves: one change below, its sub-menu kept.
+        if (GetParentMenu() && old->GetParentMenu() == GetParentMenu()) {
+            old->FItems.erase(old->FItems.begin() + at);
+            item->FParent = nullptr;
+        } else {
+            old->Remove(item);
+        }
     }
     FItems.insert(FItems.begin() + index, item);
     item->FParent = this;
