@@ -279,6 +279,17 @@ void TlumSkinEngine::UnskinAllButOwner() {
     for (HWND h : others) UnskinWindow(h);
 }
 
+TColor TlumSkinEngine::GetMenuBarStartColor() const {
+    const TColor start = GetSkinColor(SKIN2_MENUBARSTARTCOLOR);
+    if (start != -1) return start;
+    return FMetrics.FormColor != -1 ? FMetrics.FormColor : clBtnFace;
+}
+
+TColor TlumSkinEngine::GetMenuBarEndColor() const {
+    const TColor end = GetSkinColor(SKIN2_MENUBARENDCOLOR);
+    return end != -1 ? end : GetMenuBarStartColor();
+}
+
 bool TlumSkinEngine::GetSkinBitmapPart(uint8_t index, TBitmap* target, int k, int n) const {
     TBitmap* source = GetSkinBitmap(index);
     if (!source || !target) return false;

@@ -115,6 +115,10 @@ public:
     int32_t GetSkinPosition(uint8_t index) const { return FReader->GetSkinPosition(index); }
     bool GetSkinBool(uint8_t index) const { return FReader->GetSkinBool(index); }
     TColor GetFormColor() const { return FMetrics.FormColor; }
+    // The menu bar's colours. A skin without them shows the form colour (the system's face
+    // colour when it has none either); without an end colour, the start colour.
+    TColor GetMenuBarStartColor() const;
+    TColor GetMenuBarEndColor() const;
     HBRUSH GetFormBrush() const { return FFormBrush.Get(); }
     const TSkinMetrics& Metrics() const { return FMetrics; }
     bool GetSkinningAll() const { return FSkinningAll; }

@@ -9,6 +9,7 @@
 #include "classlib/gui/application.h"
 #include "skin/skin_engine_win.h"
 #include "skin/skin_keys.h"
+#include "skin/skin_menu_win.h"
 #include "skin/skin_messages.h"
 #include "skin/skin_utils_win.h"
 #include "skin/skin_window_vcl_win.h"
@@ -145,8 +146,8 @@ HWND TlumSkinWindowVCL::MainFormHandle() const {
 void TlumSkinWindowVCL::AttachMDI() {
     FChildMenu = FBuiltChildMenu = nullptr;
     FMDIMaximised = FMDIHidden = false;
-    FControlColor = FEngine->GetSkinColor(SKIN2_MENUBARSTARTCOLOR);
-    FControlEndColor = FEngine->GetSkinColor(SKIN2_MENUBARENDCOLOR);
+    FControlColor = FEngine->GetMenuBarStartColor();
+    FControlEndColor = FEngine->GetMenuBarEndColor();
     if (IsMDIForm()) {
         TBitmap cells;
         cells.LoadFromResourceName(GetModuleHandleA(nullptr), "LUMSKIN_MDI_CONTROLER");
@@ -261,13 +262,15 @@ void TlumSkinWindowVCL::SetSkinnedMDI() {
         FControlColor = bar->GetCanvas()->GetPixel(0, bar->GetHeight() / 2);
         FControlEndColor = FEngine->GetFormColor();
     } else {
-        FControlColor = FEngine->GetSkinColor(SKIN2_MENUBARSTARTCOLOR);
-        FControlEndColor = FEngine->GetSkinColor(SKIN2_MENUBARENDCOLOR);
+        FControlColor = FEngine->GetMenuBarStartColor();
+        FControlEndColor = FEngine->GetMenuBarEndColor();
     }
     if (IsMDIForm() && FControlButtons[0]) {
-        // Raised from their first row by what the bar's shift of the form's controls lowers them.
-        const int raise = std::min(kControlButtonSize, GetMenuBarHeight());
-        for (auto& button : FControlButtons) button->SetTop(kControlButtonTop - raise);
+        // In the middle of the bar, once the bar's shift of the form's controls lowers them by
+        // its height (no bar: at the top).
+        const int bar = GetMenuBarHeight();
+        const int top = bar > 0 ? std::max(0, (bar - kControlButtonSize) / 2) - bar : kControlButtonTop;
+        for (auto& button : FControlButtons) button->SetTop(top);
         PlaceControlButtons();
     }
     // Unskinning hid them; a child maximised since then sends no new maximise.
@@ -330,6 +333,7 @@ void TlumSkinWindowVCL::RebuildWindowList() {
     auto add = [&](const AnsiString& caption) {
         auto* item = new TMenuItem(MenuWatch());
         item->SetCaption(caption);
+        FEngine->Menus()->SkinMenuItem(item);   // drawn as the menu's own items
         FWindowListItems.push_back(item);
         windowMenu->Add(item);
         return item;

@@ -41,6 +41,14 @@ HMENU SubMenuOf(TMenu* menu, const TMenuItem* item) {
     return nullptr;
 }
 
+// Bars let go of while busy, freed by a timer once they are not (never at the program's exit,
+// when the class library may be gone).
+std::vector<std::unique_ptr<TlumSkinMenuBar>>& ReleasedBars() {
+    static auto* bars = new std::vector<std::unique_ptr<TlumSkinMenuBar>>;
+    return *bars;
+}
+UINT_PTR releaseTimer = 0;
+
 }  // namespace
 
 TlumSkinMenuBar::TlumSkinMenuBar(TlumSkinEngine* engine) : TToolBar(nullptr), FEngine(engine) {
@@ -63,6 +71,46 @@ TlumSkinMenuBar::~TlumSkinMenuBar() {
     FreeButtons();
 }
 
+// Captions without pictures keep no room for pictures above them: the bar is one line high.
+void TlumSkinMenuBar::HandleCreated() {
+    TToolBar::HandleCreated();
+    if (GetImages()) return;
+    SendMessageA(FHandle, TB_SETBITMAPSIZE, 0, MAKELPARAM(0, 0));
+    SetButtonHeight(GetButtonHeight());   // the buttons laid out again at that size
+}
+
+void TlumSkinMenuBar::Release(std::unique_ptr<TlumSkinMenuBar>& bar) {
+    if (!bar || bar->FMessageDepth == 0) {
+        bar.reset();
+        return;
+    }
+    EndMenu();
+    bar->Hide();
+    bar->SetParent(nullptr);
+    ReleasedBars().push_back(std::move(bar));
+    if (!releaseTimer) releaseTimer = SetTimer(nullptr, 0, 50, FreeReleased);
+}
+
+// A timer's tick comes from a message loop, perhaps the open menu's own: only bars out of
+// their messages go.
+void CALLBACK TlumSkinMenuBar::FreeReleased(HWND, UINT, UINT_PTR, DWORD) {
+    auto& bars = ReleasedBars();
+    std::vector<std::unique_ptr<TlumSkinMenuBar>> idle;
+    for (auto it = bars.begin(); it != bars.end();) {
+        if ((*it)->FMessageDepth == 0) {
+            idle.push_back(std::move(*it));
+            it = bars.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (bars.empty() && releaseTimer) {
+        KillTimer(nullptr, releaseTimer);
+        releaseTimer = 0;
+    }
+    idle.clear();
+}
+
 void TlumSkinMenuBar::FreeButtons() {
     std::vector<TToolButton*> buttons;
     buttons.swap(FItemButtons);
@@ -82,7 +130,10 @@ void TlumSkinMenuBar::SetItems(const std::vector<TMenuItem*>& items) {
         button->SetVisible(item->GetVisible());
         button->SetGrouped(true);
         button->SetAutoSize(true);   // as wide as its caption
-        button->OnClick = [this, button](TObject*) { DropDown(button); };
+        // Opened from a message of the bar's own, not inside the tool bar's click.
+        button->OnClick = [this, button](TObject*) {
+            PostMessageA(FHandle, DropDownMessage(), static_cast<WPARAM>(button->GetIndex()), 0);
+        };
         item->FreeNotification(this);
         FItemButtons.push_back(button);
         button->SetParent(this);
@@ -186,6 +237,17 @@ void TlumSkinMenuBar::GiveKeyboardBack() {
 }
 
 void TlumSkinMenuBar::WndProc(TMessage& m) {
+    ++FMessageDepth;
+    try {
+        HandleMessage(m);
+    } catch (...) {
+        --FMessageDepth;
+        throw;
+    }
+    --FMessageDepth;
+}
+
+void TlumSkinMenuBar::HandleMessage(TMessage& m) {
     if (m.Msg == DropDownMessage()) {
         const int index = static_cast<int>(m.WParam);
         if (index >= 0 && index < ButtonCount()) DropDown(Buttons(index));
@@ -251,8 +313,8 @@ void TlumSkinMenuBar::DrawBar(const TRect& rect, bool&) {
                    0, 0, picture->GetWidth(), picture->GetHeight(), SRCCOPY);
         return;
     }
-    const TColor start = FEngine->GetSkinColor(SKIN2_MENUBARSTARTCOLOR);
-    const TColor end = FEngine->GetSkinColor(SKIN2_MENUBARENDCOLOR);
+    const TColor start = FEngine->GetMenuBarStartColor();
+    const TColor end = FEngine->GetMenuBarEndColor();
     if (start != end) GradientFillV(canvas, rect, start, end);
 }
 
@@ -275,9 +337,7 @@ void TlumSkinMenuBar::DrawButton(TToolButton* button, TCustomDrawState state, bo
     TRect text = bounds;
     text.Top += 2;
     if (GetImages()) text.Left += GetImages()->GetWidth();
-    RECT r = ToRECT(text);
-    HDC dc = canvas->GetHandle();
-    SetBkMode(dc, TRANSPARENT);
-    const AnsiString caption = button->GetCaption();
-    DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    // In the canvas's font and colour.
+    canvas->GetBrush()->SetStyle(bsClear);
+    canvas->DrawText(button->GetCaption(), text, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
 }

@@ -31,12 +31,18 @@ public:
     void DropDown(TToolButton* button);
     // The button drawn hot or selected last, or nullptr.
     TToolButton* HotButton() const;
+    // Frees the bar, or, while it is inside one of its own messages (a menu open from it, an
+    // item's click running), closes its menu, takes it off its form and frees it once it is
+    // out of them: the skin may change or go from inside its menu.
+    static void Release(std::unique_ptr<TlumSkinMenuBar>& bar);
 
 protected:
+    void HandleCreated() override;
     void WndProc(TMessage& message) override;
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    void HandleMessage(TMessage& message);
     void DrawBar(const TRect& rect, bool& defaultDraw);
     void DrawButton(TToolButton* button, TCustomDrawState state, bool& defaultDraw);
     // The button whose item's hot key is key (Alt held, or a button hot): its menu opens.
@@ -47,8 +53,11 @@ private:
     void GiveKeyboardBack();
     void FreeButtons();
 
+    static void CALLBACK FreeReleased(HWND, UINT, UINT_PTR, DWORD);
+
     TlumSkinEngine* FEngine;
     std::vector<TToolButton*> FItemButtons;
+    int FMessageDepth = 0;   // messages of its own under way
     HWND FFocusBefore = nullptr;   // where the keys went before the bar took them
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

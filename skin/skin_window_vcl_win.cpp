@@ -34,6 +34,21 @@ int NativeMenuBarHeight(HWND h) {
     return 19;
 }
 
+// The client size of the window's normal place: a minimised or maximised window's own client
+// is not it.
+SIZE NormalClientSize(HWND h) {
+    RECT client{};
+    ::GetClientRect(h, &client);
+    WINDOWPLACEMENT place{};
+    place.length = sizeof place;
+    if ((!IsIconic(h) && !IsZoomed(h)) || !GetWindowPlacement(h, &place)) return SIZE{client.right, client.bottom};
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)), GetMenu(h) != nullptr,
+                       static_cast<DWORD>(GetWindowLongA(h, GWL_EXSTYLE)));
+    const RECT& r = place.rcNormalPosition;
+    return SIZE{(r.right - r.left) - (frame.right - frame.left), (r.bottom - r.top) - (frame.bottom - frame.top)};
+}
+
 }  // namespace
 
 // Forgets the saved menu when the application frees it while it is away from the form.
@@ -105,7 +120,7 @@ void TlumSkinWindowVCL::Detach() {
     FSavedMenu = nullptr;
     FBuiltMenu = nullptr;
     FMenuWatch.reset();
-    FMenuBar.reset();
+    TlumSkinMenuBar::Release(FMenuBar);
     HWND h = GetWindowHandle();
     if (h && FForm && !FForm->IsDestroying()) SetWindowPos(h, nullptr, 0, 0, 0, 0, kFrameChanged);
 }
@@ -162,11 +177,11 @@ bool TlumSkinWindowVCL::HasMinButton() {
 
 void TlumSkinWindowVCL::SaveOriginalState() {
     HWND h = GetWindowHandle();
-    RECT client{}, box{};
-    ::GetClientRect(h, &client);
+    RECT box{};
     GetWindowRect(h, &box);
-    FNativeClientWidth = client.right;
-    FNativeClientHeight = client.bottom;
+    const SIZE normal = NormalClientSize(h);
+    FNativeClientWidth = normal.cx;
+    FNativeClientHeight = normal.cy;
     POINT origin{0, 0};
     ClientToScreen(h, &origin);
     FSavedMenu = FForm->GetMenu();
@@ -263,7 +278,7 @@ void TlumSkinWindowVCL::SetSkinnedImpl() {
         if (FSavedMenu) {
             FMenuBar->SetTop(-100);
             FMenuBar->SetParentColor(false);
-            FMenuBar->SetColor(FEngine->GetSkinColor(SKIN2_MENUBARSTARTCOLOR));
+            FMenuBar->SetColor(FEngine->GetMenuBarStartColor());
             if (!IsMDIChild()) FMenuBar->Show();
         }
         RebuildMenuBar(true);
@@ -279,7 +294,8 @@ void TlumSkinWindowVCL::SetSkinnedImpl() {
         // The client widens by what the skin's side borders take beyond the native 4 pixels.
         const TSkinMetrics& m = FEngine->Metrics();
         const int clientWidth = std::max<int>(4, m.LeftBorder) + FNativeClientWidth + std::max<int>(4, m.RightBorder) - 8;
-        if (!IsZoomed(h)) FForm->SetClientSize(clientWidth, FNativeClientHeight + bar);
+        // A minimised or maximised form takes it when restored.
+        FForm->SetClientSize(clientWidth, FNativeClientHeight + bar);
         SkinOwnedMenus(true);
     } else if (!FSkinned && FApplied) {
         FApplied = false;
@@ -299,7 +315,7 @@ void TlumSkinWindowVCL::SetSkinnedImpl() {
         RemoveRegion();
         SetWindowPos(h, nullptr, 0, 0, 0, 0, kFrameChanged);
         if (!*alive) return;
-        if (!IsZoomed(h) && !IsIconic(h)) FForm->SetClientSize(FNativeClientWidth, FNativeClientHeight);
+        FForm->SetClientSize(FNativeClientWidth, FNativeClientHeight);
     }
 }
 

@@ -545,7 +545,7 @@ void TlumSkinWindow::PaintCaption(HDC dc, int width, const POINT& mouse) {
     FillRectColor(canvas, TRect(0, 0, width, rows), formColor);
     if (caption < rows)
         FillRectColor(canvas, TRect(0, caption, width, rows),
-                      GetMenuBarHeight() > 0 ? FEngine->GetSkinColor(SKIN2_MENUBARSTARTCOLOR) : formColor);
+                      GetMenuBarHeight() > 0 ? FEngine->GetMenuBarStartColor() : formColor);
     SetCaptionFont(canvas->GetFont());
 
     TBitmap* buttons = FEngine->GetSkinBitmap(SKIN2_TITLEBUTTONS);
@@ -742,8 +742,8 @@ void TlumSkinWindow::PaintBorders(HDC dc, int width, int height) {
 // colours; a grey and a white line under it when a tool bar follows the menu.
 void TlumSkinWindow::PaintMenuBand(HDC dc, int x0, int x1, int top, int height) {
     if (x1 <= x0) return;
-    const TColor start = FEngine->GetSkinColor(SKIN2_MENUBARSTARTCOLOR);
-    const TColor end = FEngine->GetSkinColor(SKIN2_MENUBARENDCOLOR);
+    const TColor start = FEngine->GetMenuBarStartColor();
+    const TColor end = FEngine->GetMenuBarEndColor();
     const TRect band(x0, top, x1, top + height);
     TBitmap* picture = FEngine->GetSkinBitmap(SKIN2_MENUBAR);
     if (picture && !picture->Empty()) {

@@ -96,6 +96,7 @@ TCustomForm::~TCustomForm() {
         DestroyComponents();
         DestroyHandle();
     }
+    FreeStandInMenus();
 }
 
 void TCustomForm::AfterConstruction() {
@@ -206,6 +207,12 @@ void TCustomForm::ApplyPendingClientSize() {
 }
 
 void TCustomForm::SetClientSize(int width, int height) {
+    if (HandleAllocated() && (IsIconic(FHandle) || IsZoomed(FHandle))) {
+        // The size of the form's normal place: taken when it is restored, where it is.
+        FPendingClientWidth = width;
+        FPendingClientHeight = height;
+        return;
+    }
     if (HandleAllocated()) {
         TWinControl::SetClientSize(width, height);
         return;
@@ -531,6 +538,10 @@ void TCustomForm::WndProc(TMessage& m) {
             DefaultHandler(m);
             NotifyControls(CM_SYSCOLORCHANGE);
             return;
+        case WM_SIZE:
+            TWinControl::WndProc(m);
+            if (m.WParam == SIZE_RESTORED) ApplyPendingClientSize();
+            return;
         case WM_MDIACTIVATE:
             // An MDI child's activation inside its frame.
             if (FFormStyle == fsMDIChild) {
@@ -646,6 +657,8 @@ void TCustomForm::CreateWnd() {
         return;
     }
     TWinControl::CreateWnd();
+    // The menu set while the window did not exist (a frame's client finds it there).
+    if (TMainMenu* menu = GetMenu()) ::SetMenu(FHandle, menu->GetHandle());
     if (FFormStyle == fsMDIForm) CreateMDIClient();
 }
 
@@ -701,8 +714,12 @@ void TCustomForm::DestroyWnd() {
         FControlState &= ~csDestroyingHandle;
         return;
     }
+    // A window takes its menu with it: the menu is ours, for the next window.
+    TMainMenu* menu = GetMenu();
+    if (menu && FHandle && menu->HandleAllocated() && ::GetMenu(FHandle) == menu->GetHandle()) ::SetMenu(FHandle, nullptr);
     TWinControl::DestroyWnd();
     FClientHandle = nullptr;   // went with the frame
+    FreeStandInMenus();
 }
 
 void TCustomForm::DefaultHandler(TMessage& m) {
@@ -749,6 +766,38 @@ void TCustomForm::WindowMenuChanged() {
     HMENU windowMenu = menu && menu == GetMenu() ? FWindowMenu->GetHandle() : nullptr;
     SendMessageA(FClientHandle, WM_MDISETMENU, 0, reinterpret_cast<LPARAM>(windowMenu));
     DrawMenuBar(FHandle);
+}
+
+void TCustomForm::ShowFrameMenu(HMENU menu, HMENU windowMenu) {
+    if (!FHandle) return;
+    if (!FClientHandle) {
+        ::SetMenu(FHandle, menu);
+        return;
+    }
+    if (menu) {
+        // The client takes out of the stand-in what it put there (it works on the bar shown).
+        if (FStandInMenu) ::SetMenu(FHandle, FStandInMenu);
+        SendMessageA(FClientHandle, WM_MDISETMENU, reinterpret_cast<WPARAM>(menu), reinterpret_cast<LPARAM>(windowMenu));
+        if (::GetMenu(FHandle) != menu) ::SetMenu(FHandle, menu);
+        FreeStandInMenus();
+    } else {
+        if (!FStandInMenu) FStandInMenu = CreateMenu();
+        if (!FStandInWindowMenu && windowMenu) FStandInWindowMenu = CreatePopupMenu();
+        SendMessageA(FClientHandle, WM_MDISETMENU, reinterpret_cast<WPARAM>(FStandInMenu),
+                     reinterpret_cast<LPARAM>(windowMenu ? FStandInWindowMenu : nullptr));
+        ::SetMenu(FHandle, nullptr);
+    }
+    DrawMenuBar(FHandle);
+}
+
+// What the client may have left in them is not ours to destroy: a maximised child's system menu.
+void TCustomForm::FreeStandInMenus() {
+    for (HMENU* menu : {&FStandInMenu, &FStandInWindowMenu}) {
+        if (!*menu) continue;
+        while (GetMenuItemCount(*menu) > 0) RemoveMenu(*menu, 0, MF_BYPOSITION);
+        DestroyMenu(*menu);
+        *menu = nullptr;
+    }
 }
 
 TCustomForm* TCustomForm::GetActiveMDIChild() const {

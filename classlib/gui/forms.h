@@ -140,6 +140,10 @@ public:
     void Previous();
     // The main menu rebuilt its handles: the client is given the window menu's new handle.
     void WindowMenuChanged();
+    // A frame's menu bar comes and goes through its client, which puts a maximised child's
+    // system menu and buttons into the bar and lists the children under the window menu. While
+    // the frame shows no menu, the client keeps them in stand-ins of its own.
+    void ShowFrameMenu(HMENU menu, HMENU windowMenu);
 
     void SetVisible(bool visible) override;
     void SetClientSize(int width, int height) override;
@@ -180,6 +184,7 @@ protected:
     // The main form's MDI client, for an MDI child (raises when there is no MDI frame).
     HWND MDIParentClient() const;
     void CreateMDIClient();
+    void FreeStandInMenus();
     // Our MDI children's windows: found by their own class procedure while WM_MDICREATE runs.
     static LRESULT CALLBACK MDIChildClassProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     DWORD WindowStyle() const;
@@ -194,6 +199,7 @@ protected:
     TFormStyle FFormStyle = fsNormal;
     TTileMode FTileMode = tbHorizontal;
     HWND FClientHandle = nullptr;        // MDI client of a frame
+    HMENU FStandInMenu = nullptr, FStandInWindowMenu = nullptr;   // the client's while no menu is shown
     TMenuItem* FWindowMenu = nullptr;    // not owned (free notification)
     TFormState FFormState = 0;
     TModalResult FModalResult = mrNone;
@@ -201,6 +207,7 @@ protected:
     TWinControl* FFocusedControl = nullptr;   // the last to get the focus (for OnEnter/OnExit)
     bool FKeyPreview = false;
     bool FConstructed = false;
+    // A client size set before the window exists, or while it is minimised or maximised.
     int FPendingClientWidth = -1, FPendingClientHeight = -1;
     HWND FModalOwner = nullptr;
     std::unique_ptr<TControlCanvas> FCanvas;

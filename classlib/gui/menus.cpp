@@ -280,7 +280,13 @@ void TMenuItem::Insert(int index, TMenuItem* item) {
         TMenuItem* old = item->FParent;
         const int at = old->IndexOf(item);
         if (old == this && at < index) --index;
-        old->Remove(item);
+        // Within one menu the item only moves: one change below, its sub-menu kept.
+        if (GetParentMenu() && old->GetParentMenu() == GetParentMenu()) {
+            old->FItems.erase(old->FItems.begin() + at);
+            item->FParent = nullptr;
+        } else {
+            old->Remove(item);
+        }
     }
     FItems.insert(FItems.begin() + index, item);
     item->FParent = this;
@@ -380,23 +386,8 @@ void TMenu::ItemChanged() {
 
 void TMenu::Rebuild() {
     FRebuilding = true;
-    // Only our own items go, known by the command they carry as item data. An MDI client puts a
-    // maximised child's system menu in front of a frame's items and its minimise, restore and
-    // close buttons after them, and takes them out itself; the system menu is the child's, and
-    // its item may carry the child's window as data, which is no command of ours.
-    // (Deleting an item that opens a sub-menu destroys the sub-menu too.)
-    for (int position = GetMenuItemCount(FHandle) - 1; position >= 0; --position) {
-        MENUITEMINFOA info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_DATA;
-        if (GetMenuItemInfoA(FHandle, static_cast<UINT>(position), TRUE, &info) && info.dwItemData != 0 &&
-            info.dwItemData <= kLastCommand && TMenuItem::FindByCommand(static_cast<UINT>(info.dwItemData)))
-            DeleteMenu(FHandle, static_cast<UINT>(position), MF_BYPOSITION);
-    }
-    UINT front = 0;   // ours go after the items in front that open a sub-menu
-    while (static_cast<int>(front) < GetMenuItemCount(FHandle) && GetSubMenu(FHandle, static_cast<int>(front))) ++front;
     try {
-        InsertItems(FHandle, front, TopLevelItems(), IsMainMenu());
+        SyncItems(FHandle, TopLevelItems(), IsMainMenu());
     } catch (...) {
         FRebuilding = false;
         throw;
@@ -409,49 +400,125 @@ std::vector<const TMenuItem*> TMenu::TopLevelItems() const {
     return std::vector<const TMenuItem*>(FItems->FItems.begin(), FItems->FItems.end());
 }
 
-void TMenu::InsertItems(HMENU menu, UINT position, const std::vector<const TMenuItem*>& items, bool bar) {
+namespace {
+
+// The command of the item of ours at that position, known by the command it carries as item
+// data; 0 for an item of someone else. An MDI client puts a maximised child's system menu in
+// front of a frame's items and its minimise, restore and close buttons after them, and lists
+// the children at the end of the window menu; those are the client's to take out. The system
+// menu is the child's, and its item may carry the child's window as data, which is no command
+// of ours.
+UINT OwnCommand(HMENU menu, int position) {
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_DATA;
+    if (!GetMenuItemInfoA(menu, static_cast<UINT>(position), TRUE, &info) || info.dwItemData == 0 ||
+        info.dwItemData > kLastCommand)
+        return 0;
+    const auto command = static_cast<UINT>(info.dwItemData);
+    return TMenuItem::FindByCommand(command) ? command : 0;
+}
+
+std::vector<int> OwnPositions(HMENU menu) {
+    std::vector<int> positions;
+    for (int position = 0, count = GetMenuItemCount(menu); position < count; ++position)
+        if (OwnCommand(menu, position)) positions.push_back(position);
+    return positions;
+}
+
+}  // namespace
+
+// The items change in place, and a sub-menu stays the one it was as long as its item is shown:
+// a menu open on the screen (the system tracks it by its handle) may be the one changing.
+void TMenu::SyncItems(HMENU menu, const std::vector<const TMenuItem*>& items, bool bar) {
     std::vector<const TMenuItem*> shown;
     for (const TMenuItem* item : items)
         if (item->FVisible) shown.push_back(item);
     const std::vector<AnsiString> texts = ShownTexts(shown, FAutoHotkeys == maAutomatic);
-    const bool rightToLeft = FBiDiMode != bdLeftToRight;
+    auto isShown = [&shown](UINT command) {
+        return std::any_of(shown.begin(), shown.end(), [command](const TMenuItem* i) { return i->FCommand == command; });
+    };
+    // Items no longer shown go, with their sub-menus.
+    for (int position = GetMenuItemCount(menu) - 1; position >= 0; --position)
+        if (const UINT command = OwnCommand(menu, position); command && !isShown(command))
+            DeleteMenu(menu, static_cast<UINT>(position), MF_BYPOSITION);
     for (size_t n = 0; n < shown.size(); ++n) {
-        const TMenuItem* item = shown[n];
-        AnsiString text = texts[n];
-        // A bar item shows no shortcut.
-        if (item->FShortCut != scNone && !bar)
-            text += "\t" + ShortCutToText(item->FShortCut);
+        const std::vector<int> ours = OwnPositions(menu);
+        size_t found = n;
+        while (found < ours.size() && OwnCommand(menu, ours[found]) != shown[n]->FCommand) ++found;
+        if (found == n && n < ours.size()) {
+            SetItem(menu, ours[n], shown[n], texts[n], bar, false);
+            continue;
+        }
+        // Where the n-th of ours is, else after the last of ours, else after the items in front
+        // that open a sub-menu.
+        UINT at = 0;
+        if (n < ours.size())
+            at = static_cast<UINT>(ours[n]);
+        else if (!ours.empty())
+            at = static_cast<UINT>(ours.back() + 1);
+        else
+            while (static_cast<int>(at) < GetMenuItemCount(menu) && GetSubMenu(menu, static_cast<int>(at))) ++at;
+        HMENU sub = nullptr;
+        if (found < ours.size()) {   // further on: moved here with its sub-menu
+            sub = GetSubMenu(menu, ours[found]);
+            RemoveMenu(menu, static_cast<UINT>(ours[found]), MF_BYPOSITION);
+        }
         MENUITEMINFOA info{};
         info.cbSize = sizeof info;
-        info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_DATA;
-        info.fType = (item->IsLine() ? MFT_SEPARATOR : 0) | (FOwnerDraw ? MFT_OWNERDRAW : 0) |
-                     (rightToLeft ? MFT_RIGHTORDER : 0);
-        if (!item->IsLine() && !FOwnerDraw) {
-            info.fMask |= MIIM_STRING;
-            info.dwTypeData = const_cast<char*>(text.c_str());
-        }
-        info.fState = (item->FEnabled ? 0 : MFS_DISABLED) | (item->FChecked ? MFS_CHECKED : 0) |
-                      (item->FDefault ? MFS_DEFAULT : 0);
-        info.wID = item->FCommand;
-        info.dwItemData = item->FCommand;
-        HMENU sub = nullptr;
-        if (!item->FItems.empty()) {
-            sub = CreatePopupMenu();
-            if (!sub) ThrowLastError("CreatePopupMenu");
-            try {
-                InsertItems(sub, 0, std::vector<const TMenuItem*>(item->FItems.begin(), item->FItems.end()), false);
-            } catch (...) {
-                DestroyMenu(sub);
-                throw;
-            }
-            info.fMask |= MIIM_SUBMENU;
-            info.hSubMenu = sub;
-        }
-        if (!InsertMenuItemA(menu, position++, TRUE, &info)) {
+        info.fMask = MIIM_ID | MIIM_DATA | MIIM_SUBMENU;
+        info.wID = shown[n]->FCommand;
+        info.dwItemData = shown[n]->FCommand;
+        info.hSubMenu = sub;
+        if (!InsertMenuItemA(menu, at, TRUE, &info)) {
             if (sub) DestroyMenu(sub);
             ThrowLastError("InsertMenuItem");
         }
+        SetItem(menu, static_cast<int>(at), shown[n], texts[n], bar, true);
     }
+}
+
+void TMenu::SetItem(HMENU menu, int position, const TMenuItem* item, const AnsiString& shownText, bool bar,
+                    bool inserted) {
+    AnsiString text = shownText;
+    // A bar item shows no shortcut.
+    if (item->FShortCut != scNone && !bar) text += "\t" + ShortCutToText(item->FShortCut);
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_STRING;
+    info.fType = (item->IsLine() ? MFT_SEPARATOR : 0) | (FOwnerDraw ? MFT_OWNERDRAW : 0) |
+                 (FBiDiMode != bdLeftToRight ? MFT_RIGHTORDER : 0);
+    // An owner-drawn item or a line has no text of its own.
+    info.dwTypeData = !item->IsLine() && !FOwnerDraw ? const_cast<char*>(text.c_str()) : nullptr;
+    info.fState = (item->FEnabled ? 0 : MFS_DISABLED) | (item->FChecked ? MFS_CHECKED : 0) |
+                  (item->FDefault ? MFS_DEFAULT : 0);
+    const std::vector<const TMenuItem*> subItems(item->FItems.begin(), item->FItems.end());
+    HMENU sub = GetSubMenu(menu, position);
+    HMENU dropped = nullptr;
+    if (!subItems.empty() && sub) {
+        SyncItems(sub, subItems, false);
+    } else if (!subItems.empty()) {
+        sub = CreatePopupMenu();
+        if (!sub) ThrowLastError("CreatePopupMenu");
+        try {
+            SyncItems(sub, subItems, false);
+        } catch (...) {
+            DestroyMenu(sub);
+            throw;
+        }
+        info.fMask |= MIIM_SUBMENU;
+        info.hSubMenu = sub;
+    } else if (sub) {
+        info.fMask |= MIIM_SUBMENU;
+        info.hSubMenu = nullptr;
+        dropped = sub;
+    }
+    if (!SetMenuItemInfoA(menu, static_cast<UINT>(position), TRUE, &info)) {
+        if (info.hSubMenu) DestroyMenu(info.hSubMenu);
+        if (inserted) DeleteMenu(menu, static_cast<UINT>(position), MF_BYPOSITION);
+        ThrowLastError("SetMenuItemInfo");
+    }
+    if (dropped) DestroyMenu(dropped);
 }
 
 void TMenu::SetOwnerDraw(bool value) {
@@ -658,8 +725,9 @@ void TMainMenu::Notification(TComponent* component, TOperation operation) {
 
 void TMainMenu::Attach(TCustomForm* form) {
     Detach();
-    // An MDI child's window has no menu bar (and need not exist yet): its frame shows the menu.
-    HWND window = form->GetFormStyle() == fsMDIChild ? nullptr : form->GetHandle();
+    // An MDI child's window has no menu bar: its frame shows the menu. A form whose window is
+    // not made yet gets the menu when it is: a menu set does not end the form's construction.
+    HWND window = form->GetFormStyle() == fsMDIChild ? nullptr : form->GetHandleIfAllocated();
     FForm = form;
     FForm->FreeNotification(this);
     FormMenus()[form] = this;
@@ -667,8 +735,15 @@ void TMainMenu::Attach(TCustomForm* form) {
         if (!DispatchMenuMessage(m)) FHook->Previous(m);
     });
     if (!window) return;
-    if (!SetMenu(window, GetHandle())) ThrowLastError("SetMenu");
-    if (form->GetFormStyle() == fsMDIForm) form->WindowMenuChanged();
+    if (form->GetFormStyle() == fsMDIForm)
+        form->ShowFrameMenu(GetHandle(), WindowMenuHandle(form));
+    else if (!SetMenu(window, GetHandle()))
+        ThrowLastError("SetMenu");
+}
+
+HMENU TMainMenu::WindowMenuHandle(TCustomForm* form) {
+    TMenuItem* window = form->GetWindowMenu();
+    return window && window->GetParentMenu() == this ? window->GetHandle() : nullptr;
 }
 
 void TMainMenu::Detach() {
@@ -678,7 +753,13 @@ void TMainMenu::Detach() {
     FForm = nullptr;
     FormMenus().erase(form);
     form->RemoveFreeNotification(this);
-    if (form->HandleAllocated() && GetMenu(form->GetHandle()) == GetHandle()) SetMenu(form->GetHandle(), nullptr);
+    if (!form->HandleAllocated() || GetMenu(form->GetHandle()) != GetHandle()) return;
+    if (!form->IsDestroying() && form->GetFormStyle() == fsMDIForm) {
+        // The client takes a maximised child's buttons and the children's list with it.
+        form->ShowFrameMenu(nullptr, WindowMenuHandle(form));
+    } else {
+        SetMenu(form->GetHandle(), nullptr);
+    }
 }
 
 void SetFormMenu(TCustomForm* form, TMainMenu* menu) {

@@ -176,8 +176,12 @@ private:
     friend class TMenuItem;
     void ItemChanged();
     void Rebuild();
-    // The items go in at that position of the menu, one after the other.
-    void InsertItems(HMENU menu, UINT position, const std::vector<const TMenuItem*>& items, bool bar);
+    // The menu's items of ours become the visible ones of items, in order: each changed in
+    // place where it is, moved with its sub-menu, or made; the others' items stay.
+    void SyncItems(HMENU menu, const std::vector<const TMenuItem*>& items, bool bar);
+    // The item at that position shows the item (its sub-menu synced, made or dropped).
+    void SetItem(HMENU menu, int position, const TMenuItem* item, const AnsiString& shownText, bool bar,
+                 bool inserted);
     // The position of the enabled item of that sub-menu whose hot key is key, or -1.
     int HotkeyPosition(HMENU menu, char key) const;
 
@@ -216,6 +220,8 @@ private:
     friend void SetFormMenu(TCustomForm* form, TMainMenu* menu);
     void Attach(TCustomForm* form);
     void Detach();
+    // The handle of the form's window menu when it is one of this menu's items, else nullptr.
+    HMENU WindowMenuHandle(TCustomForm* form);
 
     TCustomForm* FForm = nullptr;
     TMainMenu* FMerged = nullptr;     // the child menu shown in this one (free notification)

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,6 +238,68 @@ TEST(Menus, FormMenuBarRoutesCommandsAndSurvivesEitherBeingFreedFirst) {
             form.reset();
         }
     }
+}
+
+// Items change in place: a sub-menu the system may be showing stays the same handle through
+// every change of its items or of the menu, and goes only with its item.
+TEST(Menus, SubMenusKeepTheirHandlesThroughItemAndMenuChanges) {
+    TMainMenu menu(nullptr);
+    TMenuItem* file = NewItem(menu.GetItems(), "&File");
+    TMenuItem* open = NewItem(file, "&Open");
+    TMenuItem* recent = NewItem(file, "&Recent");
+    NewItem(recent, "one.txt");
+    TMenuItem* edit = NewItem(menu.GetItems(), "&Edit");
+    NewItem(edit, "&Copy");
+    menu.GetHandle();
+    const HMENU fileMenu = file->GetHandle(), recentMenu = recent->GetHandle(), editMenu = edit->GetHandle();
+    ASSERT_TRUE(fileMenu && recentMenu && editMenu);
+    const std::function<void()> changes[] = {
+        [&] { open->SetCaption("&Open file"); },
+        [&] { file->SetCaption("F&iles"); },
+        [&] { open->SetEnabled(false); },
+        [&] { open->SetChecked(true); },
+        [&] { open->SetShortCut(MakeShortCut('O', scCtrl)); },
+        [&] { menu.SetOwnerDraw(true); },
+        [&] { menu.SetOwnerDraw(false); },
+        [&] { menu.SetAutoHotkeys(maManual); },
+        [&] { NewItem(file, "E&xit"); },
+        [&] { menu.GetItems()->Insert(0, edit); },   // moved in front of File
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        EXPECT_EQ(file->GetHandle(), fileMenu) << i;
+        EXPECT_EQ(recent->GetHandle(), recentMenu) << i;
+        EXPECT_EQ(edit->GetHandle(), editMenu) << i;
+        EXPECT_TRUE(IsMenu(fileMenu) && IsMenu(recentMenu) && IsMenu(editMenu)) << i;
+    }
+    EXPECT_EQ(MenuString(menu.GetHandle(), 0), "&Edit");
+    EXPECT_EQ(MenuString(menu.GetHandle(), 1), "F&iles");
+    EXPECT_EQ(MenuString(fileMenu, 0), "&Open file\tCtrl+O");
+    EXPECT_EQ(GetMenuItemCount(fileMenu), 3);
+    EXPECT_EQ(GetMenuState(fileMenu, 0, MF_BYPOSITION) & (MF_GRAYED | MF_CHECKED), static_cast<UINT>(MF_GRAYED | MF_CHECKED));
+    delete recent;
+    EXPECT_FALSE(IsMenu(recentMenu));
+    EXPECT_EQ(GetMenuItemCount(fileMenu), 2);
+}
+
+// A form's window made again (a new border style) shows the same menu, which still answers.
+TEST(Menus, FormMenuBarStaysThroughANewWindow) {
+    auto form = std::make_unique<TForm>(nullptr);
+    auto* menu = new TMainMenu(form.get());
+    TMenuItem* file = NewItem(menu->GetItems(), "File");
+    int clicks = 0;
+    NewItem(file, "Go")->OnClick = [&clicks](TObject*) { ++clicks; };
+    SetFormMenu(form.get(), menu);
+    HWND old = form->GetHandle();
+    const HMENU bar = menu->GetHandle();
+    ASSERT_EQ(GetMenu(old), bar);
+    form->SetBorderStyle(bsSingle);
+    HWND window = form->GetHandle();
+    ASSERT_NE(window, old);
+    EXPECT_TRUE(IsMenu(bar));
+    EXPECT_EQ(GetMenu(window), bar);
+    SendMessageA(window, WM_COMMAND, file->Items(0)->GetCommand(), 0);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(Menus, PopupMeasuresAndDrawsOwnerDrawnItemsThroughItsWindow) {

@@ -1,7 +1,9 @@
 // Skinned MDI frames and children: both answer the skin's query; a maximised child's control
 // buttons with their glyph cells, and what they do; the merged menu bar by GroupIndex; the
-// window list; cascade and tile as the skin lays them out; a zoomed child's caption; and
-// teardown in every order.
+// window list; cascade and tile as the skin lays them out; a zoomed child's caption; teardown in
+// every order; unskinned with a maximised child, the frame shows the native bar it would have had;
+// the window list drawn as the menu's own items; the bar one line high, holding a maximised child's
+// buttons.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -20,12 +22,15 @@
 #include "classlib/gui/menus.h"
 #include "classlib/gui/panel.h"
 #include "classlib/gui/window_proc_hook.h"
+#include "skin/program_skin_win.h"
 #include "skin/skin_bitmap_win.h"
 #include "skin/skin_engine_win.h"
 #include "skin/skin_messages.h"
 #include "skin/skin_utils_win.h"
+#include "skin/skin_keys.h"
 #include "skin/skin_window_vcl_win.h"
 #include "tests/skin/support/skin_test_support.h"
+#include "tests/support/menu_loop_action.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -54,10 +59,7 @@ public:
         AddItem(this, Menu->GetItems(), "Help", 9);
         SetMenu(Menu);
         SetWindowMenu(Window);
-        const std::string bytes = ReadWholeFile(SKIN_DEFAULT_FILE);
-        Engine = new TlumSkinEngine(this);
-        Engine->SetActive(true);
-        Engine->ReadSkinData(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        Engine = CreateProgramSkinEngine(this);
     }
     TMainMenu* Menu;
     TMenuItem* Window;
@@ -622,7 +624,7 @@ TEST(SkinMdi, ControlButtonsKeepTheirPlaceFromTheRightEdgeAtEverySize) {
             TlumSkinMenuBarControlButton* button = frame->GetControlButton(i);
             EXPECT_TRUE(button->GetVisible()) << width << " " << i;
             EXPECT_EQ(button->GetLeft(), width - right - 18 * i) << width << " " << i;
-            EXPECT_EQ(button->GetTop(), 1 - std::min(18, bar) + bar) << width << " " << i;
+            EXPECT_EQ(button->GetTop(), std::max(0, (bar - 18) / 2)) << width << " " << i;   // in the bar's middle
             EXPECT_LE(button->GetLeft() + button->GetWidth(), s.Frame->GetClientWidth()) << width << " " << i;
         }
     }
@@ -708,5 +710,195 @@ TEST(SkinMdi, WindowListCheckFollowsTheActiveChildWithoutMenus) {
             EXPECT_EQ(CheckedInWindowMenu(s.Frame), std::vector<std::string>{child->GetCaption()}) << way.name;
             EXPECT_EQ(s.BarCaptions(), (std::vector<std::string>{"File", "Window", "Help"})) << way.name;
         }
+    }
+}
+
+namespace {
+
+// What a frame's native menu bar holds: each item's command, "popup" for one that opens a
+// sub-menu, "+bitmap" for a picture in place of text.
+std::vector<std::string> NativeBar(HWND frame) {
+    std::vector<std::string> items;
+    HMENU bar = GetMenu(frame);
+    for (int i = 0; bar && i < GetMenuItemCount(bar); ++i) {
+        MENUITEMINFOA info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_ID | MIIM_SUBMENU | MIIM_FTYPE | MIIM_BITMAP;
+        GetMenuItemInfoA(bar, static_cast<UINT>(i), TRUE, &info);
+        std::string item = info.hSubMenu ? "popup" : std::to_string(info.wID >= SC_SIZE ? info.wID : 0);
+        if ((info.fType & MFT_BITMAP) || info.hbmpItem) item += "+bitmap";
+        items.push_back(item);
+    }
+    return items;
+}
+
+int ClientWidthOf(TForm* form) {
+    RECT r{};
+    GetClientRect(form->GetHandle(), &r);
+    return r.right;
+}
+
+int ClientHeightOf(TForm* form) {
+    RECT r{};
+    GetClientRect(form->GetHandle(), &r);
+    return r.bottom;
+}
+
+}  // namespace
+
+// Taking the skin off while a child is maximised gives the frame the native menu bar it would
+// have had never skinned: the child's system-menu icon in front, its minimise, restore and
+// close buttons after the items. The restore button, clicked, gives the child its client size.
+TEST(SkinMdi, UnskinningWithAMaximisedChildGivesTheFrameTheNativeBar) {
+    std::vector<std::string> expected;
+    {   // never skinned
+        TMdiSet s;
+        s.Frame->Engine->SetActive(false);
+        delete s.Frame->Engine;
+        s.Frame->Engine = nullptr;
+        auto* c = new TMdiChild(Application, "Child C", true);
+        c->Show();
+        c->SetWindowState(wsMaximized);
+        ProcessMessagesAWhile();
+        expected = NativeBar(s.Frame->GetHandle());
+        delete c;
+    }
+    ASSERT_EQ(expected.size(), 8u);
+    EXPECT_EQ(expected.front(), "popup+bitmap");
+    struct Way {
+        const char* name;
+        std::function<void(TMdiFrame*)> unskin;
+    };
+    const Way ways[] = {
+        {"Active off", [](TMdiFrame* f) { f->Engine->SetActive(false); }},
+        {"engine freed", [](TMdiFrame* f) {
+             delete f->Engine;
+             f->Engine = nullptr;
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        TMdiSet s;
+        HWND frame = s.Frame->GetHandle();
+        SetWindowPos(frame, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        const int width = ClientWidthOf(s.B), height = ClientHeightOf(s.B);
+        s.B->SetWindowState(wsMaximized);
+        ProcessMessagesAWhile();
+        way.unskin(s.Frame);
+        ProcessMessagesAWhile();
+        EXPECT_EQ(NativeBar(frame), expected);
+        HMENU bar = GetMenu(frame);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(GetSubMenu(bar, 0), GetSystemMenu(s.B->GetHandle(), FALSE));
+        // The restore button, by the real mouse (pressed, the bar runs a loop of its own).
+        const int restore = GetMenuItemCount(bar) - 2;
+        ASSERT_EQ(GetMenuItemID(bar, static_cast<UINT>(restore)), static_cast<UINT>(SC_RESTORE));
+        RECT button{};
+        ASSERT_TRUE(GetMenuItemRect(frame, bar, static_cast<UINT>(restore), &button));
+        MoveTo(POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+        PlayInput({[] { mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0); },
+                   [] { mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0); }},
+                  100);
+        EXPECT_FALSE(IsZoomed(s.B->GetHandle()));
+        EXPECT_EQ(ClientWidthOf(s.B), width);
+        EXPECT_EQ(ClientHeightOf(s.B), height);
+        MoveTo(POINT{1000, 760});
+    }
+}
+
+namespace {
+
+HWND MenuWindow() {
+    HWND popup = FindWindowA("#32768", nullptr);
+    return popup && IsWindowVisible(popup) ? popup : nullptr;
+}
+
+// Opens the frame's bar button of the item with a real click and runs look while its menu is
+// open, then closes it.
+void WithBarMenuOpen(TMdiSet& s, TMenuItem* item, const std::function<void()>& look) {
+    TlumSkinMenuBar* bar = s.Skin(s.Frame)->GetMenuBar();
+    TToolButton* button = nullptr;
+    for (int i = 0; i < bar->ButtonCount(); ++i)
+        if (bar->Buttons(i)->GetMenuItem() == item) button = bar->Buttons(i);
+    ASSERT_NE(button, nullptr);
+    const TRect r = button->GetBoundsRect();
+    const POINT p = ScreenPoint(bar->GetHandle(), r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+    MenuLoopAction action(look, 500);
+    PlayInput({[p] { SetCursorPos(p.x, p.y); }, [] { mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0); },
+               [] { mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0); }, [] { Sleep(700); },
+               [] { keybd_event(VK_ESCAPE, 0, 0, 0); }, [] { keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0); }},
+              80);
+    MoveTo(POINT{1000, 760});
+}
+
+COLORREF ScreenAt(int x, int y) {
+    HDC dc = GetDC(nullptr);
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(nullptr, dc);
+    return c;
+}
+
+}  // namespace
+
+// The window list's items ("-" and one per child) are drawn as the window menu's own items:
+// the skin's gutter beside them and its item colour behind them.
+TEST(SkinMdi, WindowListItemsAreDrawnAsTheMenusOwn) {
+    TMdiSet s;
+    SetWindowPos(s.Frame->GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ProcessMessagesAWhile();
+    ASSERT_EQ(s.Skin(s.Frame)->GetWindowListItems().size(), 3u);
+    struct Look {
+        COLORREF gutter, back;
+    };
+    std::vector<Look> looks;
+    bool open = false;
+    WithBarMenuOpen(s, s.Frame->Window, [&] {
+        HMENU menu = s.Frame->Window->GetHandle();
+        open = MenuWindow() != nullptr;
+        for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+            RECT r{};
+            if (!GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &r)) continue;
+            looks.push_back({ScreenAt(r.left + 2, r.top + 1), ScreenAt(r.right - 4, r.top + 1)});
+        }
+    });
+    ASSERT_TRUE(open);
+    // "Cascade", "-", "Child A", "Child B": each as the first.
+    ASSERT_EQ(looks.size(), 4u);
+    for (size_t i = 1; i < looks.size(); ++i) {
+        EXPECT_EQ(looks[i].gutter, looks[0].gutter) << i;
+        EXPECT_EQ(looks[i].back, looks[0].back) << i;
+    }
+    EXPECT_EQ(looks[0].back, static_cast<COLORREF>(ColorToRGB(s.Frame->Engine->GetSkinColor(SKIN2_MENUITEMCOLOR))));
+}
+
+// The bar is one line of the menu font high, and a maximised child's three buttons stand
+// inside it, on the screen too: the row under the bar is the client's edge below them as well.
+TEST(SkinMdi, BarIsOneLineHighAndHoldsAMaximisedChildsButtons) {
+    TMdiSet s;
+    HWND frame = s.Frame->GetHandle();
+    SetWindowPos(frame, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetCursorPos(1000, 760);
+    s.B->SetWindowState(wsMaximized);
+    ProcessMessagesAWhile();
+    TlumSkinWindowVCL* skin = s.Skin(s.Frame);
+    TlumSkinMenuBar* bar = skin->GetMenuBar();
+    TBitmap measure(4, 4);
+    SetMenuFont(measure.GetCanvas()->GetFont());
+    const int line = measure.GetCanvas()->TextHeight("文件");
+    EXPECT_LT(bar->GetHeight(), 2 * line) << "the bar holds one line of text";
+    EXPECT_EQ(bar->Buttons(0)->GetHeight(), bar->GetHeight());
+    const TRect barBox = bar->GetBoundsRect();
+    RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ProcessMessagesAWhile();
+    for (int i = 0; i < 3; ++i) {
+        TlumSkinMenuBarControlButton* button = skin->GetControlButton(i);
+        ASSERT_TRUE(button->GetVisible()) << i;
+        const TRect r = button->GetBoundsRect();
+        EXPECT_GE(r.Top, barBox.Top) << i;
+        EXPECT_LE(r.Bottom, barBox.Bottom) << i;
+        // Under the button and beside it, the row below the bar looks alike.
+        const POINT under = ScreenPoint(frame, r.Left + r.Width() / 2, barBox.Bottom);
+        const POINT beside = ScreenPoint(frame, skin->GetControlButton(2)->GetLeft() - 8, barBox.Bottom);
+        EXPECT_EQ(ScreenAt(under.x, under.y), ScreenAt(beside.x, beside.y)) << i;
     }
 }

@@ -3,13 +3,17 @@
 // shortcuts and Alt with an item's hot key work through the application's messages without
 // displacing the program's own key filter; the bar's colours and its hot button come from the
 // skin; the application's own size limits stay; a recreated form tells its listeners and stays
-// skinned with its bar; items and the menu freed while skinned are forgotten. Real keyboard
-// input: runs alone.
+// skinned with its bar; items and the menu freed while skinned are forgotten; a form as the
+// programs make it gets its window once complete, whichever order it sets its menu and engine in;
+// the skin or an item changed while a menu is open from the bar leaves the menu closed or usable; a
+// minimised form stays where it is while the skin changes; a skin without menu-bar colours shows
+// the form colour beside the bar. Real keyboard input: runs alone.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <commctrl.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -26,8 +30,10 @@
 #include "skin/skin_engine_win.h"
 #include "skin/skin_keys.h"
 #include "skin/skin_utils_win.h"
+#include "skin/program_skin_win.h"
 #include "skin/skin_window_vcl_win.h"
 #include "tests/skin/support/skin_test_support.h"
+#include "tests/support/menu_loop_action.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -129,6 +135,53 @@ COLORREF ScreenPixel(HWND window, int x, int y) {
     const COLORREF c = GetPixel(dc, p.x, p.y);
     ReleaseDC(nullptr, dc);
     return c;
+}
+
+// A form as the programs make theirs, with a main menu: the constructor sets the stored
+// properties and makes the menu and the programs' engine, in the order given.
+class TProgramMenuForm : public TForm {
+public:
+    explicit TProgramMenuForm(bool engineFirst) : TForm(nullptr) {
+        SetBounds(300, 200, 360, 240);
+        SetCaption("菜单窗体");
+        if (engineFirst) lumSkinEngine1 = CreateProgramSkinEngine(this);
+        MainMenu1 = new TMainMenu(this);
+        File = Item(MainMenu1->GetItems(), "文件(&F)");
+        Open = Item(File, "打开(&O)", &OpenClicks);
+        Item(File, "退出(&X)");
+        TMenuItem* edit = Item(MainMenu1->GetItems(), "编辑(&E)");
+        Item(edit, "复制(&C)");
+        SetMenu(MainMenu1);
+        if (!engineFirst) lumSkinEngine1 = CreateProgramSkinEngine(this);
+        WindowMadeInConstructor = HandleAllocated();
+    }
+    TMenuItem* Item(TMenuItem* parent, const char* caption, int* clicks = nullptr) {
+        auto* item = new TMenuItem(this);
+        item->SetCaption(caption);
+        if (clicks) item->OnClick = [clicks](TObject*) { ++*clicks; };
+        parent->Add(item);
+        return item;
+    }
+    HWND ShowOnTop() {
+        Show();
+        HWND h = GetHandle();
+        SetWindowPos(h, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        SetForegroundWindow(h);
+        ProcessMessagesAWhile();
+        return h;
+    }
+    TlumSkinEngine* lumSkinEngine1 = nullptr;
+    TMainMenu* MainMenu1;
+    TMenuItem* File;
+    TMenuItem* Open;
+    int OpenClicks = 0;
+    bool WindowMadeInConstructor = false;
+};
+
+// A menu's popup window is on the screen.
+bool MenuShown() {
+    HWND popup = FindWindowA("#32768", nullptr);
+    return popup && IsWindowVisible(popup);
 }
 
 bool Near(COLORREF a, COLORREF b) {
@@ -516,4 +569,176 @@ TEST(SkinMenuBar, FrameBesideTheBarShowsItsBand) {
             EXPECT_EQ(framePixel(x, bandTop + barHeight + 10), form);
         }
     }
+}
+
+// The skin changed, or an item's caption, while 文件 is open from the bar: the program lives,
+// and the menu is either closed or still answers its keys.
+TEST(SkinMenuBar, SkinOrItemChangedWhileAMenuIsOpenLeavesTheMenuClosedOrUsable) {
+    const std::string bytes = ReadWholeFile(SKIN_DEFAULT_FILE);
+    const std::vector<uint8_t> skin(bytes.begin(), bytes.end());
+    struct Change {
+        const char* name;
+        std::function<void(TProgramMenuForm&)> apply;
+    };
+    const Change changes[] = {
+        {"the skin read again", [&](TProgramMenuForm& f) { f.lumSkinEngine1->ReadSkinData(skin); }},
+        {"the skin turned off", [](TProgramMenuForm& f) { f.lumSkinEngine1->SetActive(false); }},
+        {"the engine freed", [](TProgramMenuForm& f) {
+             delete f.lumSkinEngine1;
+             f.lumSkinEngine1 = nullptr;
+         }},
+        {"an item's caption changed", [](TProgramMenuForm& f) { f.Open->SetCaption("打开文件(&O)"); }},
+        {"the open item's caption changed", [](TProgramMenuForm& f) { f.File->SetCaption("档案(&F)"); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        TProgramMenuForm f(false);
+        HWND h = f.ShowOnTop();
+        ASSERT_EQ(Query(h), 1);
+        TlumSkinMenuBar* bar = SkinOf(f.lumSkinEngine1, h)->GetMenuBar();
+        const TRect r = bar->Buttons(0)->GetBoundsRect();
+        bool openBefore = false;
+        std::atomic<bool> openAfter{false};
+        MenuLoopAction change([&] {
+            openBefore = MenuShown();
+            c.apply(f);
+        }, 400);
+        std::vector<std::function<void()>> steps = ClickAt(bar->GetHandle(), r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+        steps.push_back([&] {
+            Sleep(600);
+            openAfter = MenuShown();
+        });
+        steps.push_back(KeyStep('O', true));
+        steps.push_back(KeyStep('O', false));
+        RunInput(steps);
+        EXPECT_TRUE(openBefore) << "the menu was open when the change came";
+        EXPECT_EQ(f.OpenClicks, openAfter ? 1 : 0);
+        RunInput({KeyStep(VK_ESCAPE, true), KeyStep(VK_ESCAPE, false)});
+        EXPECT_FALSE(MenuShown());
+        if (f.lumSkinEngine1) f.lumSkinEngine1->SetActive(true);
+    }
+}
+
+// However the constructor orders the menu and the engine, the window is made once the form is
+// complete, and the skinned bar shows the menu's items in place of the native menu.
+TEST(SkinMenuBar, AFormMakesItsWindowOnceCompleteWithMenuAndEngineInEitherOrder) {
+    for (bool engineFirst : {true, false}) {
+        SCOPED_TRACE(engineFirst ? "engine, then menu" : "menu, then engine");
+        std::unique_ptr<TProgramMenuForm> f;
+        ASSERT_NO_THROW(f = std::make_unique<TProgramMenuForm>(engineFirst));
+        EXPECT_FALSE(f->WindowMadeInConstructor);
+        HWND h = f->ShowOnTop();
+        ASSERT_EQ(Query(h), 1);
+        EXPECT_EQ(GetMenu(h), nullptr);
+        TlumSkinWindowVCL* skin = SkinOf(f->lumSkinEngine1, h);
+        EXPECT_EQ(skin->GetSavedMenu(), f->MainMenu1);
+        TlumSkinMenuBar* bar = skin->GetMenuBar();
+        ASSERT_TRUE(IsWindowVisible(bar->GetHandle()));
+        ASSERT_EQ(bar->ButtonCount(), 2);
+        EXPECT_EQ(bar->Buttons(0)->GetCaption(), "文件(&F)");
+        EXPECT_EQ(bar->Buttons(1)->GetCaption(), "编辑(&E)");
+        // The bar's text on the screen: the top-menu font colour in the first button.
+        const TRect r = bar->Buttons(0)->GetBoundsRect();
+        const COLORREF text = static_cast<COLORREF>(ColorToRGB(f->lumSkinEngine1->GetSkinColor(SKIN2_TOPMENUFONTCOLOR)));
+        int textPixels = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) textPixels += Near(ScreenPixel(bar->GetHandle(), x, y), text);
+        EXPECT_GT(textPixels, 10);
+    }
+}
+
+namespace {
+
+SIZE ClientSize(HWND h) {
+    RECT r{};
+    ::GetClientRect(h, &r);
+    return SIZE{r.right, r.bottom};
+}
+
+bool SameSize(SIZE a, SIZE b) { return a.cx == b.cx && a.cy == b.cy; }
+
+}  // namespace
+
+// Reskinning, or turning the skin on or off, while the form is minimised leaves it minimised
+// where it is; restored, it has the client size of its state.
+TEST(SkinMenuBar, MinimisedFormStaysWhereItIsWhileTheSkinChanges) {
+    const std::string bytes = ReadWholeFile(SKIN_DEFAULT_FILE);
+    const std::vector<uint8_t> skin(bytes.begin(), bytes.end());
+    struct Way {
+        const char* name;
+        bool skinnedBefore;
+        std::function<void(TlumSkinEngine*)> change;
+        bool skinnedAfter;
+    };
+    const Way ways[] = {
+        {"the skin read again", true, [&](TlumSkinEngine* e) { e->ReadSkinData(skin); }, true},
+        {"the skin turned on", false, [](TlumSkinEngine* e) { e->SetActive(true); }, true},
+        {"the skin turned off", true, [](TlumSkinEngine* e) { e->SetActive(false); }, false},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        TProgramMenuForm f(false);
+        HWND h = f.ShowOnTop();
+        TlumSkinEngine* e = f.lumSkinEngine1;
+        ASSERT_EQ(Query(h), 1);
+        const SIZE skinned = ClientSize(h);
+        e->SetActive(false);
+        ProcessMessagesAWhile();
+        const SIZE native = ClientSize(h);
+        ASSERT_FALSE(SameSize(skinned, native));
+        e->SetActive(way.skinnedBefore);
+        ProcessMessagesAWhile();
+        ShowWindow(h, SW_MINIMIZE);
+        ProcessMessagesAWhile();
+        ASSERT_TRUE(IsIconic(h));
+        RECT iconic{};
+        GetWindowRect(h, &iconic);
+        way.change(e);
+        ProcessMessagesAWhile();
+        RECT after{};
+        GetWindowRect(h, &after);
+        EXPECT_TRUE(IsIconic(h));
+        EXPECT_TRUE(EqualRect(&after, &iconic)) << after.left << "," << after.top << " " << after.right - after.left
+                                                << "x" << after.bottom - after.top;
+        ShowWindow(h, SW_RESTORE);
+        ProcessMessagesAWhile();
+        const SIZE expected = way.skinnedAfter ? skinned : native;
+        const SIZE restored = ClientSize(h);
+        EXPECT_TRUE(SameSize(restored, expected)) << restored.cx << "x" << restored.cy << " for " << expected.cx << "x"
+                                                  << expected.cy;
+    }
+}
+
+// A skin that names no menu-bar picture or colours, its side borders narrower than the native
+// frame's: the bar and the strips of frame beside it show the form colour, not black.
+TEST(SkinMenuBar, SkinWithoutMenuBarColoursShowsTheFormColourBesideTheBar) {
+    TProgramMenuForm f(false);
+    HWND h = f.ShowOnTop();
+    TlumSkinEngine* e = f.lumSkinEngine1;
+    const std::string bytes = ReadWholeFile(std::string(SKIN_FIXTURE_DIR) + "/slate_no_menu_bar.lsk");
+    e->ReadSkinData(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_EQ(e->GetSkinColor(SKIN2_MENUBARSTARTCOLOR), -1);
+    ASSERT_EQ(e->GetSkinBitmap(SKIN2_MENUBAR), nullptr);
+    const TSkinMetrics& m = e->Metrics();
+    ASSERT_LT(m.LeftBorder, 4);
+    ASSERT_LT(m.RightBorder, 4);
+    SetCursorPos(1000, 760);
+    RedrawWindow(h, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ProcessMessagesAWhile();
+    TlumSkinMenuBar* bar = SkinOf(e, h)->GetMenuBar();
+    ASSERT_TRUE(IsWindowVisible(bar->GetHandle()));
+    const COLORREF form = static_cast<COLORREF>(ColorToRGB(e->GetFormColor()));
+    EXPECT_EQ(ScreenPixel(bar->GetHandle(), bar->GetWidth() - 2, bar->GetHeight() / 2), form) << "the bar's empty end";
+    RECT box{};
+    GetWindowRect(h, &box);
+    POINT origin{0, 0};
+    ClientToScreen(h, &origin);
+    const int bandTop = origin.y - box.top, width = box.right - box.left;
+    HDC dc = GetDC(nullptr);
+    for (int x : {static_cast<int>(m.LeftBorder), width - 4}) {
+        int other = 0;
+        for (int row = 0; row < bar->GetHeight(); ++row) other += GetPixel(dc, box.left + x, box.top + bandTop + row) != form;
+        EXPECT_EQ(other, 0) << "rows beside the bar not in the form colour, column " << x;
+    }
+    ReleaseDC(nullptr, dc);
 }

@@ -681,6 +681,12 @@ def fixture_files(items, plain):
     ]
     fixtures.append(("container_extras.lsk", "", archive([Member(MEMBER, container(extras))]),
                      manifest([e for e in extras if e[1] != 9])))
+    # Slate (side borders narrower than a native frame's) saying nothing of its menu bar: no
+    # picture, no colours.
+    no_menu_bar = [e for e in theme_entries(SLATE)
+                   if e[0] not in (b"SKIN2_MENUBAR", b"SKIN2_MENUBARSTARTCOLOR", b"SKIN2_MENUBARENDCOLOR")]
+    fixtures.append(("slate_no_menu_bar.lsk", "", archive([Member(MEMBER, container(no_menu_bar))]),
+                     manifest(no_menu_bar)))
 
     def damaged_container(mutate):
         d = bytearray(data)
