@@ -436,6 +436,104 @@ TEST_F(WriterTest, CancelAndStopNowEndTheRunWithoutAnArchive) {
     expectCanceled("User canceled Zip operation");
 }
 
+// Disks of Room bytes each.
+class TSmallDiskZip : public TArcZip {
+public:
+    TSmallDiskZip() : TArcZip(nullptr) {}
+    int64_t FreeSpaceOfZipDrive() override { return Room; }
+    int64_t Room = 6000;
+};
+
+// A cancel asked for in OnEndZip comes between two entries, also after the last one: the
+// run ends with EUserCanceled "User Aborted Operation", without OnZipComplete, and leaves
+// no file of its own (no new archive, disk or part; an archive being replaced stays as it
+// was). Crossed: the entry that asks, a new archive, a replaced one, part files and disks,
+// KeepZipOpen, a fresh component or one that zipped before, and the reading threads.
+TEST_F(WriterTest, ACancelInOnEndZipEndsTheRunAlsoAfterTheLastEntry) {
+    MakeTree(site, {{"a.txt", TextBytes(9000, 1)}, {"b.bin", RandomBytes(5000, 2)}, {"c.txt", TextBytes(3000, 3)}});
+    const int kFiles = 3;
+    enum TOutput { oNew, oReplaced, oParts, oDisks };
+    const char* const kOutputNames[] = {"new archive", "replaced archive", "part files", "disks"};
+    const std::string disks = WinDir(tmp) + "disks\\";
+    const auto disk = [&](int n) { return disks + "disk" + std::to_string(n) + "\\set.zip"; };
+    // The run's temporary files and parts (disks filled before are out of the drive: only
+    // the one being written can go).
+    const auto leftovers = [&]() {
+        std::vector<std::string> left = ZkzFiles(temp);
+        for (const std::string& f : FilesIn(WinDir(tmp), "set.*")) left.push_back(f);
+        return left;
+    };
+    for (const TOutput output : {oNew, oReplaced, oParts, oDisks}) {
+        for (const int askingEntry : {kFiles, 1}) {
+            for (const bool keepOpen : {false, true}) {
+                for (const bool reused : {false, true}) {
+                    for (const int threads : {1, 8}) {
+                        SCOPED_TRACE(std::string(kOutputNames[output]) + ", cancel after entry " +
+                                     std::to_string(askingEntry) + (keepOpen ? ", KeepZipOpen" : "") +
+                                     (reused ? ", reused" : ", fresh") + ", threads " + std::to_string(threads));
+                        RemoveFile(archive);
+                        RemoveFile(WinDir(tmp) + "other.zip");
+                        for (const std::string& f : FilesIn(WinDir(tmp), "set.*")) RemoveFile(WinDir(tmp) + f);
+                        for (int n = 1; FileExists(disk(n)); ++n) RemoveFile(disk(n));
+                        TSmallDiskZip z;
+                        z.SetTempPath(temp);
+                        z.SetKeepZipOpen(keepOpen);
+                        z.SetWorkerThreads(threads);
+                        const std::string target = output == oParts ? WinDir(tmp) + "set.zip"
+                                                   : output == oDisks ? disk(1)
+                                                                      : archive;
+                        int lastDisk = 0;
+                        z.OnGetNextDisk = [&](TObject*, int n, AnsiString& name) {
+                            lastDisk = n;
+                            name = disk(n);
+                            ForceDirectories(ExtractFilePath(name));
+                        };
+                        if (reused || output == oReplaced) {
+                            TArcZip other(nullptr);
+                            TArcZip& before = reused ? z : other;
+                            UseBuilderSettings(before, site, output == oReplaced ? archive : WinDir(tmp) + "other.zip", "",
+                                               6);
+                            ASSERT_EQ(before.Zip(), kFiles);
+                        }
+                        const std::string old = output == oReplaced ? ReadFileBytes(archive) : std::string();
+                        UseBuilderSettings(z, site, target, "", 6);
+                        z.SetZipAction(zaReplace);
+                        if (output == oParts) {
+                            z.GetMultiZipInfo()->SetBlockSize(6000);
+                            z.SetMultiMode(mmBlocks);
+                        } else if (output == oDisks) {
+                            z.SetMultiMode(mmSpan);
+                        } else {
+                            z.SetMultiMode(mmNone);
+                        }
+                        int ended = 0;
+                        z.OnEndZip = [&](TObject*, const AnsiString&, int64_t, int64_t, int64_t) {
+                            if (++ended == askingEntry) z.SetCancel(true);
+                        };
+                        bool completed = false;
+                        z.OnZipComplete = [&](TObject*, int) { completed = true; };
+                        try {
+                            z.Zip();
+                            ADD_FAILURE() << "no exception";
+                        } catch (const EUserCanceled& e) {
+                            EXPECT_EQ(e.Message, "User Aborted Operation");
+                        }
+                        EXPECT_EQ(ended, askingEntry);
+                        EXPECT_FALSE(completed);
+                        EXPECT_EQ(z.GetKeepZipOpen(), keepOpen);
+                        EXPECT_EQ(z.GetFilesList()->Count(), 0);
+                        if (output == oReplaced)
+                            EXPECT_EQ(ReadFileBytes(archive), old);
+                        else
+                            EXPECT_FALSE(FileExists(output == oDisks ? disk(lastDisk) : target));
+                        EXPECT_EQ(leftovers(), std::vector<std::string>());
+                    }
+                }
+            }
+        }
+    }
+}
+
 // A file in the archive's place that is no archive is neither merged nor overwritten.
 TEST_F(WriterTest, AnExistingFileThatIsNoArchiveIsLeftAlone) {
     MakeTree(site, {{"a.txt", "a"}});
