@@ -468,6 +468,7 @@ bool TZipHeaderInfo::ReadCentralHeader(TStream*& stream, const TNextDiskHandler&
     FillFromCentral(rec, AnsiString());
     SplitName(NameFromArchive(stored, (VersionMadeBy >> 8) == 0));   // made on MS-DOS: an OEM name
     FStoredNameBytes = stored;
+    FZip64.reset();   // only this record's own zip64 block counts (a refused record may have left one)
     CentralHeaderPosition = p;
     CentralExtraPosition = stream->GetPosition();
     StoredCentralExtraLength = e;

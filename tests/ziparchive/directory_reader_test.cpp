@@ -145,6 +145,67 @@ TEST(DirectoryReader, WrongExtraLengthIsRetriedAndForgotten) {
     EXPECT_EQ(z.Entry(2)->GetFileName(), "three.txt");
 }
 
+// The first record claims an extra field that reaches exactly to a central record hidden in
+// the second record's extra field, one whose zip64 block gives a size no file has. The read
+// there is refused and tried again at the second record itself, which must come out as its
+// own bytes say: without the refused record's zip64 values, whether it has a plain size or
+// one holding the marker without a zip64 block (read as the marker itself). Crossed with a
+// fresh component and one that read another archive before.
+TEST(DirectoryReader, ARecordTriedAgainKeepsNothingOfTheRefusedOne) {
+    auto built = BuildArchive(kThree);
+    std::string hidden(kCentralHeaderFixed, '\0');
+    uint8_t* h = reinterpret_cast<uint8_t*>(&hidden[0]);
+    PutLE32(h, 0x02014B50);
+    PutLE16(h + 4, 20);                // made on MS-DOS
+    PutLE32(h + 24, 0xFFFFFFFFu);      // uncompressed size: in the zip64 block
+    PutLE16(h + 28, 1);                // name length
+    PutLE16(h + 30, 12);               // extra length: the zip64 block
+    hidden += "f";
+    std::string zip64(12, '\0');
+    PutLE16(reinterpret_cast<uint8_t*>(&zip64[0]), 1);
+    PutLE16(reinterpret_cast<uint8_t*>(&zip64[2]), 8);
+    PutLE64(reinterpret_cast<uint8_t*>(&zip64[4]), 0x8000000000000000ull);
+    hidden += zip64;
+    std::string block(4, '\0');
+    PutLE16(reinterpret_cast<uint8_t*>(&block[0]), 0xCAFE);
+    PutLE16(reinterpret_cast<uint8_t*>(&block[2]), static_cast<uint16_t>(hidden.size()));
+    block += hidden;
+
+    std::string b = built.Bytes;
+    const size_t second = static_cast<size_t>(built.CentralPositions[1]);
+    const uint16_t secondName = GetLE16(reinterpret_cast<const uint8_t*>(&b[second + 28]));
+    PutLE16(reinterpret_cast<uint8_t*>(&b[second + 30]), static_cast<uint16_t>(block.size()));
+    b.insert(second + kCentralHeaderFixed + secondName, block);
+    uint8_t* end = reinterpret_cast<uint8_t*>(&b[static_cast<size_t>(built.EndOffset) + block.size()]);
+    PutLE32(end + 12, GetLE32(end + 12) + static_cast<uint32_t>(block.size()));   // directory size
+    // The first record's extra field "ends" where the hidden record begins.
+    PutLE16(reinterpret_cast<uint8_t*>(&b[static_cast<size_t>(built.CentralPositions[0]) + 30]),
+            static_cast<uint16_t>(kCentralHeaderFixed + secondName + 4));
+    std::string marked = b;
+    PutLE32(reinterpret_cast<uint8_t*>(&marked[second + 24]), 0xFFFFFFFFu);
+
+    struct TRow {
+        const char* Label;
+        std::string Bytes;
+        int64_t SecondSize;
+    } rows[] = {{"plain sizes", b, 12}, {"uncompressed size holding the marker", marked, 0xFFFFFFFF}};
+    for (const TRow& row : rows) {
+        for (const bool reused : {false, true}) {
+            SCOPED_TRACE(std::string(row.Label) + (reused ? ", reused" : ", fresh"));
+            TArcUnZip z(nullptr);
+            std::unique_ptr<TMemoryStream> m;
+            if (reused) ReadAs(z, "other.zip", BuildArchive({{"x", "1"}}).Bytes, m);
+            ReadAs(z, "a.zip", row.Bytes, m);
+            EXPECT_FALSE(z.GetRescanned());
+            ASSERT_EQ(Names(z), (std::vector<std::string>{"one.txt", "dir\\two.txt", "three.txt"}));
+            EXPECT_FALSE(z.Entry(1)->HasZip64Record());
+            EXPECT_FALSE(z.GetPhysicalList()->IsZip64());
+            EXPECT_EQ(z.Entry(1)->GetUncompressedSize(), row.SecondSize);
+            EXPECT_EQ(z.Entry(0)->StoredCentralExtraLength, 0);
+        }
+    }
+}
+
 TEST(DirectoryReader, DamagedDirectoriesAreRebuiltOrRefused) {
     auto built = BuildArchive(kThree);
     const auto& cp = built.CentralPositions;
