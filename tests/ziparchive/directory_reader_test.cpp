@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -280,6 +281,28 @@ TEST(DirectoryReader, SortViewsShareTheRecords) {
     z.SortEntries(ByNone);
     EXPECT_EQ(z.GetSortedList(), z.GetPhysicalList());
     EXPECT_EQ(Names(z), (std::vector<std::string>{"b", "c", "a"}));
+}
+
+// ByDate puts the newest first; a date that is no day of its month (30 February, 31 April)
+// counts as the oldest, and equal dates keep the archive's order.
+TEST(DirectoryReader, ByDateCountsADayItsMonthDoesNotHaveAsTheOldest) {
+    const auto dos = [](uint32_t year, uint32_t month, uint32_t day) {
+        return ((year - 1980) << 25) | (month << 21) | (day << 16) | (12u << 11);
+    };
+    const std::vector<std::pair<std::string, uint32_t>> entries = {
+        {"a", dos(2020, 3, 1)}, {"b", dos(2021, 2, 30)}, {"c", dos(2022, 1, 1)},
+        {"d", dos(2019, 4, 31)}, {"e", dos(2020, 3, 1)}, {"f", dos(2021, 2, 29)}};
+    std::vector<TBuildEntry> build;
+    for (const auto& e : entries) build.emplace_back(e.first, "x");
+    auto built = BuildArchive(build);
+    for (size_t i = 0; i < entries.size(); ++i)
+        PutLE32(reinterpret_cast<uint8_t*>(&built.Bytes[static_cast<size_t>(built.CentralPositions[i]) + 12]),
+                entries[i].second);
+    TArcUnZip z(nullptr);
+    std::unique_ptr<TMemoryStream> m;
+    ReadAs(z, "a.zip", built.Bytes, m);
+    z.SetSortMode(ByDate);
+    EXPECT_EQ(Names(z), (std::vector<std::string>{"c", "a", "e", "b", "d", "f"}));
 }
 
 // Two parts of a split archive: the central directory begins in the first part and one
