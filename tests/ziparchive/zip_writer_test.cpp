@@ -269,6 +269,103 @@ TEST_F(WriterTest, FreshenZipsOnlyNamesTheArchiveHolds) {
     EXPECT_NE(FindEntry(a, "sub/b.txt"), nullptr);
 }
 
+// Freshening goes by the archive as it is on disk, also for a component that holds the
+// directory of an earlier run: after another program dropped b.txt and added d.txt, the
+// newer b.txt is not added back and the newer d.txt is freshened; after the archive was
+// deleted, nothing of the old directory is zipped. Crossed with KeepZipOpen (on Windows the
+// archive a component keeps open cannot be changed by another program: that row checks the
+// refusal and freshens the archive as it stands) and with a fresh component.
+TEST_F(WriterTest, FreshenGoesByTheArchiveOnDiskNotADirectoryHeldFromBefore) {
+    enum TChange { cEntries, cDeleted };
+    for (const TChange change : {cEntries, cDeleted}) {
+        for (const bool keepOpen : {false, true}) {
+            for (const bool reused : {true, false}) {
+                SCOPED_TRACE(std::string(change == cEntries ? "entries changed" : "archive deleted") +
+                             (keepOpen ? ", KeepZipOpen" : "") + (reused ? ", reused" : ", fresh"));
+                RemoveFile(archive);
+                const int64_t old = time(nullptr) - 3600;
+                MakeTree(site, {{"a.txt", "a"}, {"b.txt", "b"}, {"d.txt", "d"}});
+                for (const char* f : {"a.txt", "b.txt", "d.txt"}) SetFileWriteTime(site + f, old);
+                TArcZip z(nullptr);
+                z.SetTempPath(temp);
+                z.SetOEMConvert(oemNever);
+                z.SetKeepZipOpen(keepOpen);
+                UseBuilderSettings(z, site, archive, "", 6);
+                z.GetFilesList()->Clear();
+                z.GetFilesList()->Add(site + "a.txt");
+                z.GetFilesList()->Add(site + "b.txt");
+                ASSERT_EQ(z.Zip(), 2);
+                if (!reused) {   // a component of its own wrote it: the fresh one has read nothing
+                    z.SetKeepZipOpen(false);
+                    z.CloseZip();
+                }
+
+                // Another program: the archive now holds a.txt and d.txt, or is gone.
+                bool changed = true;
+                try {
+                    if (change == cEntries) {
+                        TArcZip other(nullptr);
+                        other.SetTempPath(temp);
+                        other.SetOEMConvert(oemNever);
+                        const std::string otherName = WinDir(tmp) + "other.zip";
+                        RemoveFile(otherName);
+                        UseBuilderSettings(other, site, otherName, "", 6);
+                        other.GetFilesList()->Clear();
+                        other.GetFilesList()->Add(site + "a.txt");
+                        other.GetFilesList()->Add(site + "d.txt");
+                        ASSERT_EQ(other.Zip(), 2);
+                        WriteFileBytes(archive, ReadFileBytes(otherName));
+                    } else {
+                        changed = RemoveFile(archive);
+                    }
+                } catch (const EFCreateError&) {
+                    changed = false;
+                }
+#ifdef _WIN32
+                EXPECT_EQ(changed, !(keepOpen && reused));   // kept open: the sharing mode refuses
+#else
+                EXPECT_TRUE(changed);
+#endif
+                // Newer files on disk: b.txt and d.txt.
+                MakeTree(site, {{"b.txt", "newer b"}, {"d.txt", "newer d"}});
+
+                TArcZip fresh(nullptr);
+                fresh.SetTempPath(temp);
+                fresh.SetOEMConvert(oemNever);
+                fresh.SetKeepZipOpen(keepOpen);
+                TArcZip& run = reused ? z : fresh;
+                UseBuilderSettings(run, site, archive, "", 6);
+                run.SetZipAction(zaFreshen);
+                std::vector<std::string> notInArchive;
+                run.OnSkippingFile = [&](TObject*, TSkipReason r, const AnsiString& n, int, bool&) {
+                    if (r == srNoFileToFreshen) notInArchive.push_back(ExtractFileName(n));
+                };
+                const int zipped = run.Zip();
+                run.SetKeepZipOpen(false);
+                run.CloseZip();
+
+                std::map<std::string, uint32_t> expected;   // name -> CRC of the contents
+                const auto crc = [](const std::string& s) { return Crc32Of(s.data(), s.size()); };
+                if (!changed)
+                    expected = {{"a.txt", crc("a")}, {"b.txt", crc("newer b")}};
+                else if (change == cEntries)
+                    expected = {{"a.txt", crc("a")}, {"d.txt", crc("newer d")}};
+                EXPECT_EQ(zipped, changed && change == cDeleted ? 0 : 1);
+                std::map<std::string, uint32_t> held;
+                if (FileExists(archive))
+                    for (const TRawEntry& e : ParseArchive(ReadFileBytes(archive)).Entries) held[e.Name] = e.Crc;
+                EXPECT_EQ(held, expected);
+                std::vector<std::string> skippedExpected;
+                if (changed && change == cEntries) skippedExpected = {"b.txt"};
+                if (changed && change == cDeleted) skippedExpected = {"a.txt", "b.txt", "d.txt"};
+                if (!changed) skippedExpected = {"d.txt"};
+                std::sort(notInArchive.begin(), notInArchive.end());
+                EXPECT_EQ(notInArchive, skippedExpected);
+            }
+        }
+    }
+}
+
 // ---- replacing an archive, and runs that fail ------------------------------------------
 
 TEST_F(WriterTest, ExistingArchiveIsReplacedOnlyWhenTheNewOneIsComplete) {
