@@ -957,6 +957,81 @@ TEST_F(PartFilesTest, SpanCopyEventsAndFilePercentage) {
     }
 }
 
+// A set spanned over disks of a drive that keeps no labels (a fixed drive, as every drive
+// is natively and under Wine) saves its directory copy on the first disk: the first disk is
+// asked for once and taken without a label check that could not pass, whatever
+// WriteDiskLabels and CheckDiskLabels say; the run completes and the copy reads the set
+// without its last disk. Crossed with KeepZipOpen and a component that spanned a set before.
+TEST_F(PartFilesTest, ASpannedSetOnADriveWithoutLabelsSavesItsDirectoryCopy) {
+    MakeTree(site, {{"a.bin", RandomBytes(9000, 1)}, {"b.txt", TextBytes(4000, 2)}, {"c.bin", RandomBytes(3000, 3)}});
+    const auto disk = [&](int n) { return out + "disk" + std::to_string(n) + "\\set.zip"; };
+    for (const bool writeLabels : {true, false}) {
+        for (const bool checkLabels : {true, false}) {
+            for (const bool keepOpen : {false, true}) {
+                for (const bool reused : {false, true}) {
+                    SCOPED_TRACE(std::string(writeLabels ? "labels written" : "no labels written") +
+                                 (checkLabels ? ", labels checked" : ", labels not checked") +
+                                 (keepOpen ? ", KeepZipOpen" : "") + (reused ? ", reused" : ", fresh"));
+                    TSmallDiskZip z;
+                    z.Room = 8000;
+                    z.SetTempPath(temp);
+                    z.SetKeepZipOpen(keepOpen);
+                    std::vector<int> asked;
+                    z.OnGetNextDisk = [&](TObject*, int n, AnsiString& name) {
+                        asked.push_back(n);
+                        name = disk(n);
+                        ForceDirectories(ExtractFilePath(name));
+                    };
+                    const auto span = [&]() {
+                        for (int n = 1; n <= 20; ++n) {
+                            RemoveFile(disk(n));
+                            RemoveFile(ChangeFileExt(disk(n), ".zfc"));
+                        }
+                        asked.clear();
+                        UseBuilderSettings(z, site, disk(1), "", 6);
+                        z.SetMultiMode(mmSpan);
+                        z.GetMultiZipInfo()->SetSaveZipInfoOnFirstDisk(true);
+                        z.GetMultiZipInfo()->SetWriteDiskLabels(writeLabels);
+                        z.SetCheckDiskLabels(checkLabels);
+                        return z.Zip();
+                    };
+                    if (reused) {
+                        ASSERT_EQ(span(), 3);
+                    }
+                    bool completed = false;
+                    z.OnZipComplete = [&](TObject*, int) { completed = true; };
+                    int zipped = -1;
+                    EXPECT_NO_THROW(zipped = span());
+                    EXPECT_EQ(zipped, 3);
+                    EXPECT_TRUE(completed);
+                    ASSERT_GE(asked.size(), 3u);
+                    const int disks = *std::max_element(asked.begin(), asked.end());
+                    // Each disk once, then the first again for the copy.
+                    std::vector<int> once;
+                    for (int n = 1; n <= disks; ++n) once.push_back(n);
+                    once.push_back(1);
+                    EXPECT_EQ(asked, once);
+                    EXPECT_EQ(z.GetZipName(), disk(disks));
+                    EXPECT_EQ(z.GetKeepZipOpen(), keepOpen);
+                    ASSERT_TRUE(FileExists(ChangeFileExt(disk(1), ".zfc")));
+                    z.SetKeepZipOpen(false);
+                    z.CloseZip();
+
+                    TArcUnZip r(nullptr);
+                    r.SetMultiMode(mmSpan);
+                    r.SetCheckDiskLabels(false);
+                    r.OnGetNextDisk = [&](TObject*, int n, AnsiString& name) { name = disk(n); };
+                    r.SetZipName(disk(1));
+                    r.OpenZip();
+                    EXPECT_EQ(r.EntryCount(), 3);
+                    EXPECT_EQ(r.GetNumberOfParts(), static_cast<uint32_t>(disks));
+                    r.CloseZip();
+                }
+            }
+        }
+    }
+}
+
 // With SaveZipInfoOnFirstDisk the first part keeps room for a copy of the directory,
 // estimated from the average stored-name length: folder entries count in it as files do.
 TEST_F(PartFilesTest, FolderEntriesCountInTheFirstPartsReserve) {
