@@ -533,14 +533,6 @@ TEST_F(WriterTest, CancelAndStopNowEndTheRunWithoutAnArchive) {
     expectCanceled("User canceled Zip operation");
 }
 
-// Disks of Room bytes each.
-class TSmallDiskZip : public TArcZip {
-public:
-    TSmallDiskZip() : TArcZip(nullptr) {}
-    int64_t FreeSpaceOfZipDrive() override { return Room; }
-    int64_t Room = 6000;
-};
-
 // A cancel asked for in OnEndZip comes between two entries, also after the last one: the
 // run ends with EUserCanceled "User Aborted Operation", without OnZipComplete, and leaves
 // no file of its own (no new archive, disk or part; an archive being replaced stays as it
