@@ -241,8 +241,12 @@ void TArcUnZip::ReadZip(TStream* stream) {
         auto h = std::make_unique<TZipHeaderInfo>();
         h->OEMConvert = FOEMConvert;
         TNextDiskHandler nextDisk;
+        // A record cut by the end of the last part cannot go on: no part past it is asked for.
         if (spanned && !FRescanned && !fromConfig)
-            nextDisk = [this]() { return OpenNextDisk(static_cast<int>(FCurrentDisk) + 2); };
+            nextDisk = [this]() -> TStream* {
+                if (FCurrentDisk + 1 >= FNumberOfParts) return nullptr;
+                return OpenNextDisk(static_cast<int>(FCurrentDisk) + 2);
+            };
         const bool checkBounds = !spanned && !fromConfig && !FRescanned;
         auto readOne = [&]() {
             if (!h->ReadCentralHeader(s, nextDisk)) return false;

@@ -449,7 +449,12 @@ bool TZipHeaderInfo::ReadCentralHeader(TStream*& stream, const TNextDiskHandler&
         bool startsRight = true;
         for (int i = 0; i < got && i < 4; ++i) startsRight = startsRight && rec[i] == sig[i];
         if (got == 0 || startsRight) {
-            stream = nextDisk();
+            TStream* next = nextDisk();
+            if (!next) {   // the last disk: the record cannot be whole
+                stream->Seek(p, soBeginning);
+                return false;
+            }
+            stream = next;
             got += ReadUpTo(stream, rec + got, static_cast<int32_t>(f::Size) - got);
             if (got < static_cast<int32_t>(f::Size) || r.U32(f::Signature) != ZipSignatures().Central) return false;
         }

@@ -201,4 +201,82 @@ TEST(PartSetFailures, AFailedReadOfASetLeavesNoDirectoryBehind) {
     }
 }
 
+// An eight-part set whose directory begins on part 7 and ends on part 8, part 7 ending
+// Cut bytes into a record whose rest is not on part 8 (which begins with the next record).
+// Whatever the cut, the record cannot be whole: the read is EBadZipFile, leaves no
+// directory, and asks for no part or disk past the eighth. Crossed with part files and
+// disks, KeepZipOpen, and a component that read the set whole before.
+TEST(PartSetFailures, ARecordCutOnTheSecondToLastPartIsABadArchive) {
+    TempDir tmp;
+    std::vector<TBuildEntry> entries;
+    for (int i = 0; i < 12; ++i) entries.emplace_back("e" + std::to_string(i + 10) + ".txt", "data " + std::to_string(i));
+    const TBuiltArchive built = BuildArchive(entries);
+    const std::string& b = built.Bytes;
+    const size_t k = 5;   // the record that is cut
+    const size_t dataEnd = static_cast<size_t>(built.CentralOffset);
+    const size_t cutRecord = static_cast<size_t>(built.CentralPositions[k]);
+    const size_t nextRecord = static_cast<size_t>(built.CentralPositions[k + 1]);
+    const size_t endRecord = static_cast<size_t>(built.EndOffset);
+
+    // Parts 1 to 6: the entries' data; part 7: the records before the cut one and Cut bytes
+    // of it (Cut = its whole length for the intact set); part 8: the records after it and the
+    // end record, which names part 8 as its own and part 7 as the directory's first.
+    const auto writeSet = [&](const TPartSet& set, size_t cut) {
+        for (int n = 1; n <= 6; ++n) {
+            const size_t from = dataEnd * static_cast<size_t>(n - 1) / 6, to = dataEnd * static_cast<size_t>(n) / 6;
+            set.PutFile(n, b.substr(from, to - from));
+        }
+        set.PutFile(7, b.substr(dataEnd, cutRecord - dataEnd) + b.substr(cutRecord, cut));
+        std::string last = b.substr(nextRecord, endRecord - nextRecord) + b.substr(endRecord);
+        uint8_t* end = reinterpret_cast<uint8_t*>(&last[endRecord - nextRecord]);
+        PutLE16(end + 4, 7);                                            // this disk
+        PutLE16(end + 6, 6);                                            // the directory's first
+        PutLE16(end + 8, static_cast<uint16_t>(entries.size() - k - 1));   // records on this disk
+        PutLE32(end + 16, 0);                                           // offset on part 7
+        set.PutFile(8, last);
+    };
+
+    const size_t whole = nextRecord - cutRecord;
+    const size_t cuts[] = {4, 20, 30, 45, 46 + 3};
+    for (const TMultiMode mode : {mmBlocks, mmSpan}) {
+        const std::string folder = WinDir(tmp) + (mode == mmBlocks ? "parts" : "disks") + "\\";
+        TPartSet intact(folder + "intact\\", mode);
+        writeSet(intact, whole);
+        for (const size_t cut : cuts) {
+            TPartSet set(folder + "cut" + std::to_string(cut) + "\\", mode);
+            writeSet(set, cut);
+            for (const bool keepOpen : {false, true}) {
+                for (const bool reused : {false, true}) {
+                    SCOPED_TRACE(std::string(mode == mmBlocks ? "part files" : "disks") + ", cut " +
+                                 std::to_string(cut) + " bytes into the record" + (keepOpen ? ", KeepZipOpen" : "") +
+                                 (reused ? ", reused" : ", fresh"));
+                    TArcUnZip z(nullptr);
+                    z.SetKeepZipOpen(keepOpen);
+                    if (reused) {
+                        intact.Attach(z);
+                        z.SetZipName(intact.Name(8));
+                        z.OpenZip();
+                        ASSERT_EQ(z.EntryCount(), static_cast<int>(entries.size()));
+                        z.CloseZip();
+                    }
+                    set.Asked.clear();
+                    set.Attach(z);
+                    z.SetZipName(set.Name(8));
+                    try {
+                        z.OpenZip();
+                        ADD_FAILURE() << "no exception";
+                    } catch (const EBadZipFile& e) {
+                        EXPECT_EQ(e.Message, "Not a valid zip file!");
+                    } catch (const Exception& e) {
+                        ADD_FAILURE() << e.ClassName() << ": " << e.Message;
+                    }
+                    EXPECT_EQ(std::count_if(set.Asked.begin(), set.Asked.end(), [](int n) { return n > 8; }), 0);
+                    EXPECT_EQ(z.EntryCount(), 0);
+                    EXPECT_EQ(z.GetZipName(), "");
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
