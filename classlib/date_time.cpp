@@ -89,14 +89,28 @@ TDateTime Now() {
            EncodeTime(tmv.tm_hour, tmv.tm_min, tmv.tm_sec > 59 ? 59 : tmv.tm_sec, 0);
 }
 
+namespace {
+struct TDosParts {
+    int Year, Month, Day, Hour, Minute, Second;
+};
+TDosParts DosParts(uint32_t v) {
+    return {static_cast<int>(v >> 25) + 1980, static_cast<int>((v >> 21) & 0x0F), static_cast<int>((v >> 16) & 0x1F),
+            static_cast<int>((v >> 11) & 0x1F), static_cast<int>((v >> 5) & 0x3F), static_cast<int>(v & 0x1F) * 2};
+}
+}  // namespace
+
+bool TryFileDateToDateTime(uint32_t v, TDateTime& result) {
+    const TDosParts p = DosParts(v);
+    TDateTime date = 0, time = 0;
+    if (!TryEncodeDate(p.Year, p.Month, p.Day, date) || !TryEncodeTime(p.Hour, p.Minute, p.Second, 0, time))
+        return false;
+    result = date + time;
+    return true;
+}
+
 TDateTime FileDateToDateTime(uint32_t v) {
-    int year = static_cast<int>(v >> 25) + 1980;
-    int month = static_cast<int>((v >> 21) & 0x0F);
-    int day = static_cast<int>((v >> 16) & 0x1F);
-    int hour = static_cast<int>((v >> 11) & 0x1F);
-    int minute = static_cast<int>((v >> 5) & 0x3F);
-    int second = static_cast<int>(v & 0x1F) * 2;
-    return EncodeDate(year, month, day) + EncodeTime(hour, minute, second, 0);
+    const TDosParts p = DosParts(v);
+    return EncodeDate(p.Year, p.Month, p.Day) + EncodeTime(p.Hour, p.Minute, p.Second, 0);
 }
 
 uint32_t DateTimeToFileDate(TDateTime dt) {

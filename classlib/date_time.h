@@ -18,7 +18,9 @@ bool IsLeapYear(int year);
 TDateTime Now();
 
 // DOS date-time: bits 0-4 seconds/2, 5-10 minutes, 11-15 hours, 16-20 day, 21-24 month,
-// 25-31 years since 1980. FileDateToDateTime raises EConvertError on an invalid value;
+// 25-31 years since 1980. FileDateToDateTime raises EConvertError on an invalid value,
+// TryFileDateToDateTime returns false instead (for callers that meet many such values);
 // DateTimeToFileDate clamps years outside 1980..2107 to the nearest representable day.
 TDateTime FileDateToDateTime(uint32_t dosDateTime);
+bool TryFileDateToDateTime(uint32_t dosDateTime, TDateTime& result);
 uint32_t DateTimeToFileDate(TDateTime dt);

@@ -50,7 +50,7 @@ void TArcUnZip::Assign(TPersistent* source) {
     }
     FDestDir = src->FDestDir;
     FRootDir = src->FRootDir;
-    FSortMode = src->FSortMode;
+    SetSortMode(src->FSortMode);   // a directory kept is shown in that order at once
     FRecreateDirs = src->FRecreateDirs;
     FOverwriteMode = src->FOverwriteMode;
     FFilesList->Assign(src->FFilesList.get());

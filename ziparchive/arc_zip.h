@@ -217,6 +217,9 @@ protected:
     void OpenFirstVolume();
     void NextVolume();
     void WriteDiskLabel();
+    // Whether this run labels its disks (spanning, WriteDiskLabels, a removable drive).
+    bool LabelsDisks() const;
+    AnsiString DiskRoot() const;   // the root of the drive written to, "A:\\" for instance
     // Makes sure Count bytes fit on the current disk or part, moving on when they do not.
     void EnsureRoom(int64_t count);
     // Copies the current entry's data (of the file at Path) from its temporary file onto

@@ -122,6 +122,17 @@ void TArcUnZip::ReadZip(TStream* stream) {
         bool Old;
         ~TRestoreFlag() { Self->FReadingFlag = Old; }
     } restore{this, ExchangeUnzipFlag(true)};
+    // A read that fails leaves no directory behind, whatever the error: the records read so
+    // far, with ZipName and the stamp of the part opened last, would pass for the archive at
+    // the next OpenZip. Only an archive without an end record keeps its name, nothing being
+    // read from it: the caller may have the last disk put in and try again.
+    struct TForgetOnFailure {
+        TArcUnZip* Self;
+        bool Keep;
+        ~TForgetOnFailure() {
+            if (!Keep) Self->ClearZip();
+        }
+    } forgetOnFailure{this, false};
 
     FArchiveDate = ArchiveFileDate(stream, &FArchiveStamp);
     FSortedView.reset();
@@ -176,8 +187,10 @@ void TArcUnZip::ReadZip(TStream* stream) {
         if (OnInCompleteZip) OnInCompleteZip(this, FIncompleteZipMode);
         switch (FIncompleteZipMode) {
         case izAssumeNotAZip:
+            forgetOnFailure.Keep = true;
             throw ENotAZipFile(msgNotAZipFile);
         case izAssumeMulti:
+            forgetOnFailure.Keep = true;
             throw EIncompleteZip(msgIncompleteZip);
         case izAssumeBad:
             if (!RescanLocalHeaders(stream)) {
@@ -228,8 +241,12 @@ void TArcUnZip::ReadZip(TStream* stream) {
         auto h = std::make_unique<TZipHeaderInfo>();
         h->OEMConvert = FOEMConvert;
         TNextDiskHandler nextDisk;
+        // A record cut by the end of the last part cannot go on: no part past it is asked for.
         if (spanned && !FRescanned && !fromConfig)
-            nextDisk = [this]() { return OpenNextDisk(static_cast<int>(FCurrentDisk) + 2); };
+            nextDisk = [this]() -> TStream* {
+                if (FCurrentDisk + 1 >= FNumberOfParts) return nullptr;
+                return OpenNextDisk(static_cast<int>(FCurrentDisk) + 2);
+            };
         const bool checkBounds = !spanned && !fromConfig && !FRescanned;
         auto readOne = [&]() {
             if (!h->ReadCentralHeader(s, nextDisk)) return false;
@@ -321,6 +338,7 @@ void TArcUnZip::ReadZip(TStream* stream) {
     FCurrentDisk = fromConfig ? 0 : e.GetThisDisk();
     e.FModified = false;
     SortEntries(FSortMode);
+    forgetOnFailure.Keep = true;
 }
 
 bool TArcUnZip::RescanLocalHeaders(TStream* s) {

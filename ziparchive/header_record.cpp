@@ -449,7 +449,12 @@ bool TZipHeaderInfo::ReadCentralHeader(TStream*& stream, const TNextDiskHandler&
         bool startsRight = true;
         for (int i = 0; i < got && i < 4; ++i) startsRight = startsRight && rec[i] == sig[i];
         if (got == 0 || startsRight) {
-            stream = nextDisk();
+            TStream* next = nextDisk();
+            if (!next) {   // the last disk: the record cannot be whole
+                stream->Seek(p, soBeginning);
+                return false;
+            }
+            stream = next;
             got += ReadUpTo(stream, rec + got, static_cast<int32_t>(f::Size) - got);
             if (got < static_cast<int32_t>(f::Size) || r.U32(f::Signature) != ZipSignatures().Central) return false;
         }
@@ -468,6 +473,7 @@ bool TZipHeaderInfo::ReadCentralHeader(TStream*& stream, const TNextDiskHandler&
     FillFromCentral(rec, AnsiString());
     SplitName(NameFromArchive(stored, (VersionMadeBy >> 8) == 0));   // made on MS-DOS: an OEM name
     FStoredNameBytes = stored;
+    FZip64.reset();   // only this record's own zip64 block counts (a refused record may have left one)
     CentralHeaderPosition = p;
     CentralExtraPosition = stream->GetPosition();
     StoredCentralExtraLength = e;

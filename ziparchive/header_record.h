@@ -30,7 +30,7 @@ struct TZip64Record {
 };
 
 // Called when a central header is cut short by the end of a disk: returns the stream of
-// the next disk (the old one may be gone) or raises.
+// the next disk (the old one may be gone), none when there is no next disk, or raises.
 using TNextDiskHandler = std::function<TStream*()>;
 
 class TZipHeaderInfo : public TPersistent {

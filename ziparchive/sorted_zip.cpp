@@ -5,12 +5,10 @@
 
 namespace {
 
+// A date that is no day (30 February) counts as 0; no exception per comparison.
 TDateTime DateOf(const TZipHeaderInfo& h) {
-    try {
-        return FileDateToDateTime(h.DateTime);
-    } catch (const EConvertError&) {
-        return 0;
-    }
+    TDateTime d = 0;
+    return TryFileDateToDateTime(h.DateTime, d) ? d : 0;
 }
 
 // Larger first; never 0.

@@ -112,7 +112,12 @@ void TArcZip::ExpandFilesList() {
     FBytesDone = 0;
     const bool freshen = FZipAction == zaFreshen;
     if (freshen) {
-        if (!FPhysicalList && FileExists(FZipName)) ReadOldDirectory();
+        // A directory held from before counts only while the file is what it was read from
+        // (OpenZip reads it again when another program changed it); a file gone takes it along.
+        if (FileExists(FZipName))
+            ReadOldDirectory();
+        else
+            ForgetDirectory();
         SortEntries(ByName);
     }
 

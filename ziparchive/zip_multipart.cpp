@@ -124,10 +124,16 @@ void TArcZip::NextVolume() {
     OpenVolumeFile(name);
 }
 
+AnsiString TArcZip::DiskRoot() const {
+    return ExtractFileDrive(FOutputFileName.empty() ? FZipName : FOutputFileName) + "\\";
+}
+
+bool TArcZip::LabelsDisks() const {
+    return GetMultiMode() == mmSpan && FMultiZipInfo->GetWriteDiskLabels() && IsRemovableDrive(DiskRoot());
+}
+
 void TArcZip::WriteDiskLabel() {
-    if (GetMultiMode() != mmSpan || !FMultiZipInfo->GetWriteDiskLabels()) return;
-    const AnsiString root = ExtractFileDrive(FOutputFileName.empty() ? FZipName : FOutputFileName) + "\\";
-    if (IsRemovableDrive(root)) SetDiskLabel(root, DiskLabel(FCurrentDisk));
+    if (LabelsDisks()) SetDiskLabel(DiskRoot(), DiskLabel(FCurrentDisk));
 }
 
 void TArcZip::PlaceLocalHeader() {
@@ -188,8 +194,19 @@ void TArcZip::SaveConfigurationIfAsked() {
     if (!FMultiZipInfo->GetSaveZipInfoOnFirstDisk() || FEndRecord->GetThisDisk() == 0) return;
     const AnsiString lastDisk = FZipName;
     AnsiString name;
+    // The first disk is known by its label only where this run labelled the disks and the
+    // label of the one in the drive (the last) reads back: on a fixed drive, a drive that
+    // takes no label or with WriteDiskLabels off, a label check could never pass.
+    struct TRestoreLabelCheck {
+        TArcZip& Self;
+        bool Old;
+        ~TRestoreLabelCheck() { Self.SetCheckDiskLabels(Old); }
+    } restore{*this, GetCheckDiskLabels()};
     try {
-        if (GetMultiMode() == mmSpan) OpenNextDisk(1);   // the first disk in the drive again
+        if (GetMultiMode() == mmSpan) {   // the first disk in the drive again
+            SetCheckDiskLabels(restore.Old && LabelsDisks() && VolumeLabelMatches(static_cast<int>(FCurrentDisk) + 1));
+            OpenNextDisk(1);
+        }
         name = ChangeFileExt(FZipName, ".zfc");
     } catch (const Exception&) {
         FZipName = lastDisk;

@@ -135,6 +135,9 @@ int TArcZip::ProcessFiles() {
         }
 
         count += ZipListedFiles();
+        // A cancel asked for after the last entry (in its OnEndZip) ends the run as one
+        // between two entries does: the next entry's first block would have noticed it.
+        CheckCancel();
 
         WriteCentralDirectory();
         WriteEndRecord();

@@ -128,8 +128,15 @@ void TUnZipRun::SelectEntries() {
 
 int TUnZipRun::UnZipFiles() {
     TRestoreFlag reading(FOwner, &TArcUnZip::ExchangeUnzipFlag, true);
-    const bool keepOpen = FOwner.GetKeepZipOpen();
-    FOwner.SetKeepZipOpen(true);   // the archive stays open from entry to entry
+    // The archive stays open from entry to entry; the caller's setting comes back on every
+    // way out, after OnUnZipComplete and also when its handler raises, so that the archive
+    // is then closed as the caller expects.
+    struct TRestoreKeepOpen {
+        TArcUnZip& Owner;
+        bool Old;
+        ~TRestoreKeepOpen() { Owner.SetKeepZipOpen(Old); }
+    } keepOpen{FOwner, FOwner.GetKeepZipOpen()};
+    FOwner.SetKeepZipOpen(true);
     FOwner.SetCancel(false);
     FOwner.SetPause(false);
     FSkipRetry = false;
@@ -143,7 +150,6 @@ int TUnZipRun::UnZipFiles() {
         FOwner.GetFilesList()->Clear();
         if (resorted) FOwner.SortEntries(oldSort);
         if (FOwner.OnUnZipComplete) FOwner.OnUnZipComplete(&FOwner, FFilesDone);
-        FOwner.SetKeepZipOpen(keepOpen);
     };
     try {
         if (!FTestOnly && !FOwner.GetDestDir().empty() && !DirExists(FOwner.GetDestDir()))

@@ -3,6 +3,7 @@
 // header.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -296,6 +297,47 @@ TEST(ArcUnZip, AssignOfAnotherNameExtractsThatArchive) {
         EXPECT_EQ(target.UnZip(), static_cast<int>(row.Extracted.size()));
         EXPECT_EQ(FilesIn(out, "*"), row.Extracted);
         EXPECT_EQ(target.GetSplitBaseName(), ChangeFileExt(row.Source, ""));
+    }
+}
+
+// Assign with the same archive's name keeps the directory read, and the entries then come
+// in the order of the sort mode copied: the one GetSortMode tells. Crossed: the orders
+// before and after, KeepZipOpen, a target that holds the directory or has read nothing.
+TEST(ArcUnZip, AssignOfTheSameNameShowsTheEntriesInTheSortModeCopied) {
+    TempDir dir;
+    const std::string name = WinDir(dir) + "sorted.zip";
+    // Archive order b, c, a; sizes 2, 1, 3.
+    WriteFileBytes(name, BuildArchive({{"b", "22"}, {"c", "1"}, {"a", "333"}}).Bytes);
+    const std::map<TZipSortMode, std::vector<std::string>> orders = {
+        {ByNone, {"b", "c", "a"}}, {ByName, {"a", "b", "c"}}, {ByUnCompressedSize, {"a", "b", "c"}}};
+    const std::map<TZipSortMode, std::string> modeNames = {
+        {ByNone, "ByNone"}, {ByName, "ByName"}, {ByUnCompressedSize, "ByUnCompressedSize"}};
+    const std::pair<TZipSortMode, TZipSortMode> changes[] = {
+        {ByNone, ByName}, {ByName, ByNone}, {ByUnCompressedSize, ByNone}, {ByName, ByName}};
+    for (const auto& change : changes) {
+        for (const bool keepOpen : {false, true}) {
+            for (const bool held : {true, false}) {
+                SCOPED_TRACE("from " + modeNames.at(change.first) + " to " + modeNames.at(change.second) +
+                             (keepOpen ? ", KeepZipOpen" : "") + (held ? ", directory held" : ", nothing read"));
+                TArcUnZip target(nullptr), source(nullptr);
+                target.SetKeepZipOpen(keepOpen);
+                target.SetZipName(name);
+                target.SetSortMode(change.first);
+                if (held) {
+                    target.OpenZip();
+                    target.CloseZip();
+                }
+                source.SetZipName(name);
+                source.SetSortMode(change.second);
+                target.Assign(&source);
+                EXPECT_EQ(target.GetSortMode(), change.second);
+                target.OpenZip();
+                std::vector<std::string> seen;
+                for (int i = 0; i < target.EntryCount(); ++i) seen.push_back(target.Filename(i));
+                EXPECT_EQ(seen, orders.at(change.second));
+                target.CloseZip();
+            }
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -145,6 +146,67 @@ TEST(DirectoryReader, WrongExtraLengthIsRetriedAndForgotten) {
     EXPECT_EQ(z.Entry(2)->GetFileName(), "three.txt");
 }
 
+// The first record claims an extra field that reaches exactly to a central record hidden in
+// the second record's extra field, one whose zip64 block gives a size no file has. The read
+// there is refused and tried again at the second record itself, which must come out as its
+// own bytes say: without the refused record's zip64 values, whether it has a plain size or
+// one holding the marker without a zip64 block (read as the marker itself). Crossed with a
+// fresh component and one that read another archive before.
+TEST(DirectoryReader, ARecordTriedAgainKeepsNothingOfTheRefusedOne) {
+    auto built = BuildArchive(kThree);
+    std::string hidden(kCentralHeaderFixed, '\0');
+    uint8_t* h = reinterpret_cast<uint8_t*>(&hidden[0]);
+    PutLE32(h, 0x02014B50);
+    PutLE16(h + 4, 20);                // made on MS-DOS
+    PutLE32(h + 24, 0xFFFFFFFFu);      // uncompressed size: in the zip64 block
+    PutLE16(h + 28, 1);                // name length
+    PutLE16(h + 30, 12);               // extra length: the zip64 block
+    hidden += "f";
+    std::string zip64(12, '\0');
+    PutLE16(reinterpret_cast<uint8_t*>(&zip64[0]), 1);
+    PutLE16(reinterpret_cast<uint8_t*>(&zip64[2]), 8);
+    PutLE64(reinterpret_cast<uint8_t*>(&zip64[4]), 0x8000000000000000ull);
+    hidden += zip64;
+    std::string block(4, '\0');
+    PutLE16(reinterpret_cast<uint8_t*>(&block[0]), 0xCAFE);
+    PutLE16(reinterpret_cast<uint8_t*>(&block[2]), static_cast<uint16_t>(hidden.size()));
+    block += hidden;
+
+    std::string b = built.Bytes;
+    const size_t second = static_cast<size_t>(built.CentralPositions[1]);
+    const uint16_t secondName = GetLE16(reinterpret_cast<const uint8_t*>(&b[second + 28]));
+    PutLE16(reinterpret_cast<uint8_t*>(&b[second + 30]), static_cast<uint16_t>(block.size()));
+    b.insert(second + kCentralHeaderFixed + secondName, block);
+    uint8_t* end = reinterpret_cast<uint8_t*>(&b[static_cast<size_t>(built.EndOffset) + block.size()]);
+    PutLE32(end + 12, GetLE32(end + 12) + static_cast<uint32_t>(block.size()));   // directory size
+    // The first record's extra field "ends" where the hidden record begins.
+    PutLE16(reinterpret_cast<uint8_t*>(&b[static_cast<size_t>(built.CentralPositions[0]) + 30]),
+            static_cast<uint16_t>(kCentralHeaderFixed + secondName + 4));
+    std::string marked = b;
+    PutLE32(reinterpret_cast<uint8_t*>(&marked[second + 24]), 0xFFFFFFFFu);
+
+    struct TRow {
+        const char* Label;
+        std::string Bytes;
+        int64_t SecondSize;
+    } rows[] = {{"plain sizes", b, 12}, {"uncompressed size holding the marker", marked, 0xFFFFFFFF}};
+    for (const TRow& row : rows) {
+        for (const bool reused : {false, true}) {
+            SCOPED_TRACE(std::string(row.Label) + (reused ? ", reused" : ", fresh"));
+            TArcUnZip z(nullptr);
+            std::unique_ptr<TMemoryStream> m;
+            if (reused) ReadAs(z, "other.zip", BuildArchive({{"x", "1"}}).Bytes, m);
+            ReadAs(z, "a.zip", row.Bytes, m);
+            EXPECT_FALSE(z.GetRescanned());
+            ASSERT_EQ(Names(z), (std::vector<std::string>{"one.txt", "dir\\two.txt", "three.txt"}));
+            EXPECT_FALSE(z.Entry(1)->HasZip64Record());
+            EXPECT_FALSE(z.GetPhysicalList()->IsZip64());
+            EXPECT_EQ(z.Entry(1)->GetUncompressedSize(), row.SecondSize);
+            EXPECT_EQ(z.Entry(0)->StoredCentralExtraLength, 0);
+        }
+    }
+}
+
 TEST(DirectoryReader, DamagedDirectoriesAreRebuiltOrRefused) {
     auto built = BuildArchive(kThree);
     const auto& cp = built.CentralPositions;
@@ -219,6 +281,28 @@ TEST(DirectoryReader, SortViewsShareTheRecords) {
     z.SortEntries(ByNone);
     EXPECT_EQ(z.GetSortedList(), z.GetPhysicalList());
     EXPECT_EQ(Names(z), (std::vector<std::string>{"b", "c", "a"}));
+}
+
+// ByDate puts the newest first; a date that is no day of its month (30 February, 31 April)
+// counts as the oldest, and equal dates keep the archive's order.
+TEST(DirectoryReader, ByDateCountsADayItsMonthDoesNotHaveAsTheOldest) {
+    const auto dos = [](uint32_t year, uint32_t month, uint32_t day) {
+        return ((year - 1980) << 25) | (month << 21) | (day << 16) | (12u << 11);
+    };
+    const std::vector<std::pair<std::string, uint32_t>> entries = {
+        {"a", dos(2020, 3, 1)}, {"b", dos(2021, 2, 30)}, {"c", dos(2022, 1, 1)},
+        {"d", dos(2019, 4, 31)}, {"e", dos(2020, 3, 1)}, {"f", dos(2021, 2, 29)}};
+    std::vector<TBuildEntry> build;
+    for (const auto& e : entries) build.emplace_back(e.first, "x");
+    auto built = BuildArchive(build);
+    for (size_t i = 0; i < entries.size(); ++i)
+        PutLE32(reinterpret_cast<uint8_t*>(&built.Bytes[static_cast<size_t>(built.CentralPositions[i]) + 12]),
+                entries[i].second);
+    TArcUnZip z(nullptr);
+    std::unique_ptr<TMemoryStream> m;
+    ReadAs(z, "a.zip", built.Bytes, m);
+    z.SetSortMode(ByDate);
+    EXPECT_EQ(Names(z), (std::vector<std::string>{"c", "a", "e", "b", "d", "f"}));
 }
 
 // Two parts of a split archive: the central directory begins in the first part and one

@@ -5,10 +5,12 @@
 // query answered by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "tests/ziparchive/zip_writer_support.h"
 #include "ziparchive/arc_zip.h"
+#include "ziparchive/multi_zip_info.h"
 
 namespace {
 
@@ -73,6 +75,35 @@ TEST_F(SpanTest, AFixedDriveIsNotLabelled) {
     zip.SetMultiMode(mmSpan);
     EXPECT_EQ(zip.Zip(), 2);
     EXPECT_EQ(LabelFile(fixed), "(none)");
+}
+
+// The directory copy of a set on floppies goes on the first disk, asked for once more at
+// the end. Wine writes the labels but reads them back empty: with no label that reads back,
+// the first disk is taken without a label check that could not pass (a real floppy shows
+// PKBACK# 001 and is checked). On the fixed drive the same holds with no labels at all.
+TEST_F(SpanTest, TheDirectoryCopyIsSavedOnTheFirstDisk) {
+    for (const std::string& drive : {std::string("A:"), std::string("D:")}) {
+        SCOPED_TRACE(drive);
+        TSmallDisks z;
+        z.SetTempPath(WinDir(tmp));
+        std::vector<int> asked;
+        z.OnGetNextDisk = [&](TObject*, int n, AnsiString& name) {
+            asked.push_back(n);
+            name = drive + "\\copy" + IntToStr(n) + "\\set.zip";
+            ForceDirectories(ExtractFilePath(name));
+        };
+        UseBuilderSettings(z, site, drive + "\\copy1\\set.zip", "", 0);
+        z.SetMultiMode(mmSpan);
+        z.GetMultiZipInfo()->SetSaveZipInfoOnFirstDisk(true);
+        bool completed = false;
+        z.OnZipComplete = [&](TObject*, int) { completed = true; };
+        EXPECT_EQ(z.Zip(), 2);
+        EXPECT_TRUE(completed);
+        ASSERT_GE(asked.size(), 3u);
+        EXPECT_EQ(asked.back(), 1);
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), 1), 2);
+        EXPECT_TRUE(FileExists(drive + "\\copy1\\set.zfc"));
+    }
 }
 
 // The disk just written offered again (same file, same volume): asked again, at most ten

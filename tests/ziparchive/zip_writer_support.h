@@ -192,6 +192,14 @@ inline std::string DecryptedHeader(const std::string& archive, const TRawEntry& 
     return h;
 }
 
+// A writer whose spanned disks hold Room bytes each (its free-space query answered here).
+class TSmallDiskZip : public TArcZip {
+public:
+    TSmallDiskZip() : TArcZip(nullptr) {}
+    int64_t FreeSpaceOfZipDrive() override { return Room; }
+    int64_t Room = 6000;
+};
+
 // Writes through a file that refuses every byte after the first Limit.
 class TLimitedFile : public TStream {
 public:

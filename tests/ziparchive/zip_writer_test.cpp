@@ -271,6 +271,103 @@ TEST_F(WriterTest, FreshenZipsOnlyNamesTheArchiveHolds) {
     EXPECT_NE(FindEntry(a, "sub/b.txt"), nullptr);
 }
 
+// Freshening goes by the archive as it is on disk, also for a component that holds the
+// directory of an earlier run: after another program dropped b.txt and added d.txt, the
+// newer b.txt is not added back and the newer d.txt is freshened; after the archive was
+// deleted, nothing of the old directory is zipped. Crossed with KeepZipOpen (on Windows the
+// archive a component keeps open cannot be changed by another program: that row checks the
+// refusal and freshens the archive as it stands) and with a fresh component.
+TEST_F(WriterTest, FreshenGoesByTheArchiveOnDiskNotADirectoryHeldFromBefore) {
+    enum TChange { cEntries, cDeleted };
+    for (const TChange change : {cEntries, cDeleted}) {
+        for (const bool keepOpen : {false, true}) {
+            for (const bool reused : {true, false}) {
+                SCOPED_TRACE(std::string(change == cEntries ? "entries changed" : "archive deleted") +
+                             (keepOpen ? ", KeepZipOpen" : "") + (reused ? ", reused" : ", fresh"));
+                RemoveFile(archive);
+                const int64_t old = time(nullptr) - 3600;
+                MakeTree(site, {{"a.txt", "a"}, {"b.txt", "b"}, {"d.txt", "d"}});
+                for (const char* f : {"a.txt", "b.txt", "d.txt"}) SetFileWriteTime(site + f, old);
+                TArcZip z(nullptr);
+                z.SetTempPath(temp);
+                z.SetOEMConvert(oemNever);
+                z.SetKeepZipOpen(keepOpen);
+                UseBuilderSettings(z, site, archive, "", 6);
+                z.GetFilesList()->Clear();
+                z.GetFilesList()->Add(site + "a.txt");
+                z.GetFilesList()->Add(site + "b.txt");
+                ASSERT_EQ(z.Zip(), 2);
+                if (!reused) {   // a component of its own wrote it: the fresh one has read nothing
+                    z.SetKeepZipOpen(false);
+                    z.CloseZip();
+                }
+
+                // Another program: the archive now holds a.txt and d.txt, or is gone.
+                bool changed = true;
+                try {
+                    if (change == cEntries) {
+                        TArcZip other(nullptr);
+                        other.SetTempPath(temp);
+                        other.SetOEMConvert(oemNever);
+                        const std::string otherName = WinDir(tmp) + "other.zip";
+                        RemoveFile(otherName);
+                        UseBuilderSettings(other, site, otherName, "", 6);
+                        other.GetFilesList()->Clear();
+                        other.GetFilesList()->Add(site + "a.txt");
+                        other.GetFilesList()->Add(site + "d.txt");
+                        ASSERT_EQ(other.Zip(), 2);
+                        WriteFileBytes(archive, ReadFileBytes(otherName));
+                    } else {
+                        changed = RemoveFile(archive);
+                    }
+                } catch (const EFCreateError&) {
+                    changed = false;
+                }
+#ifdef _WIN32
+                EXPECT_EQ(changed, !(keepOpen && reused));   // kept open: the sharing mode refuses
+#else
+                EXPECT_TRUE(changed);
+#endif
+                // Newer files on disk: b.txt and d.txt.
+                MakeTree(site, {{"b.txt", "newer b"}, {"d.txt", "newer d"}});
+
+                TArcZip fresh(nullptr);
+                fresh.SetTempPath(temp);
+                fresh.SetOEMConvert(oemNever);
+                fresh.SetKeepZipOpen(keepOpen);
+                TArcZip& run = reused ? z : fresh;
+                UseBuilderSettings(run, site, archive, "", 6);
+                run.SetZipAction(zaFreshen);
+                std::vector<std::string> notInArchive;
+                run.OnSkippingFile = [&](TObject*, TSkipReason r, const AnsiString& n, int, bool&) {
+                    if (r == srNoFileToFreshen) notInArchive.push_back(ExtractFileName(n));
+                };
+                const int zipped = run.Zip();
+                run.SetKeepZipOpen(false);
+                run.CloseZip();
+
+                std::map<std::string, uint32_t> expected;   // name -> CRC of the contents
+                const auto crc = [](const std::string& s) { return Crc32Of(s.data(), s.size()); };
+                if (!changed)
+                    expected = {{"a.txt", crc("a")}, {"b.txt", crc("newer b")}};
+                else if (change == cEntries)
+                    expected = {{"a.txt", crc("a")}, {"d.txt", crc("newer d")}};
+                EXPECT_EQ(zipped, changed && change == cDeleted ? 0 : 1);
+                std::map<std::string, uint32_t> held;
+                if (FileExists(archive))
+                    for (const TRawEntry& e : ParseArchive(ReadFileBytes(archive)).Entries) held[e.Name] = e.Crc;
+                EXPECT_EQ(held, expected);
+                std::vector<std::string> skippedExpected;
+                if (changed && change == cEntries) skippedExpected = {"b.txt"};
+                if (changed && change == cDeleted) skippedExpected = {"a.txt", "b.txt", "d.txt"};
+                if (!changed) skippedExpected = {"d.txt"};
+                std::sort(notInArchive.begin(), notInArchive.end());
+                EXPECT_EQ(notInArchive, skippedExpected);
+            }
+        }
+    }
+}
+
 // ---- replacing an archive, and runs that fail ------------------------------------------
 
 TEST_F(WriterTest, ExistingArchiveIsReplacedOnlyWhenTheNewOneIsComplete) {
@@ -436,6 +533,96 @@ TEST_F(WriterTest, CancelAndStopNowEndTheRunWithoutAnArchive) {
     zip.OnFilePercentDone = nullptr;
     zip.OnStartZipInfo = [](TObject*, int, int64_t, TEndCentral&, bool& stop) { stop = true; };
     expectCanceled("User canceled Zip operation");
+}
+
+// A cancel asked for in OnEndZip comes between two entries, also after the last one: the
+// run ends with EUserCanceled "User Aborted Operation", without OnZipComplete, and leaves
+// no file of its own (no new archive, disk or part; an archive being replaced stays as it
+// was). Crossed: the entry that asks, a new archive, a replaced one, part files and disks,
+// KeepZipOpen, a fresh component or one that zipped before, and the reading threads.
+TEST_F(WriterTest, ACancelInOnEndZipEndsTheRunAlsoAfterTheLastEntry) {
+    MakeTree(site, {{"a.txt", TextBytes(9000, 1)}, {"b.bin", RandomBytes(5000, 2)}, {"c.txt", TextBytes(3000, 3)}});
+    const int kFiles = 3;
+    enum TOutput { oNew, oReplaced, oParts, oDisks };
+    const char* const kOutputNames[] = {"new archive", "replaced archive", "part files", "disks"};
+    const std::string disks = WinDir(tmp) + "disks\\";
+    const auto disk = [&](int n) { return disks + "disk" + std::to_string(n) + "\\set.zip"; };
+    // The run's temporary files and parts (disks filled before are out of the drive: only
+    // the one being written can go).
+    const auto leftovers = [&]() {
+        std::vector<std::string> left = ZkzFiles(temp);
+        for (const std::string& f : FilesIn(WinDir(tmp), "set.*")) left.push_back(f);
+        return left;
+    };
+    for (const TOutput output : {oNew, oReplaced, oParts, oDisks}) {
+        for (const int askingEntry : {kFiles, 1}) {
+            for (const bool keepOpen : {false, true}) {
+                for (const bool reused : {false, true}) {
+                    for (const int threads : {1, 8}) {
+                        SCOPED_TRACE(std::string(kOutputNames[output]) + ", cancel after entry " +
+                                     std::to_string(askingEntry) + (keepOpen ? ", KeepZipOpen" : "") +
+                                     (reused ? ", reused" : ", fresh") + ", threads " + std::to_string(threads));
+                        RemoveFile(archive);
+                        RemoveFile(WinDir(tmp) + "other.zip");
+                        for (const std::string& f : FilesIn(WinDir(tmp), "set.*")) RemoveFile(WinDir(tmp) + f);
+                        for (int n = 1; FileExists(disk(n)); ++n) RemoveFile(disk(n));
+                        TSmallDiskZip z;
+                        z.SetTempPath(temp);
+                        z.SetKeepZipOpen(keepOpen);
+                        z.SetWorkerThreads(threads);
+                        const std::string target = output == oParts ? WinDir(tmp) + "set.zip"
+                                                   : output == oDisks ? disk(1)
+                                                                      : archive;
+                        int lastDisk = 0;
+                        z.OnGetNextDisk = [&](TObject*, int n, AnsiString& name) {
+                            lastDisk = n;
+                            name = disk(n);
+                            ForceDirectories(ExtractFilePath(name));
+                        };
+                        if (reused || output == oReplaced) {
+                            TArcZip other(nullptr);
+                            TArcZip& before = reused ? z : other;
+                            UseBuilderSettings(before, site, output == oReplaced ? archive : WinDir(tmp) + "other.zip", "",
+                                               6);
+                            ASSERT_EQ(before.Zip(), kFiles);
+                        }
+                        const std::string old = output == oReplaced ? ReadFileBytes(archive) : std::string();
+                        UseBuilderSettings(z, site, target, "", 6);
+                        z.SetZipAction(zaReplace);
+                        if (output == oParts) {
+                            z.GetMultiZipInfo()->SetBlockSize(6000);
+                            z.SetMultiMode(mmBlocks);
+                        } else if (output == oDisks) {
+                            z.SetMultiMode(mmSpan);
+                        } else {
+                            z.SetMultiMode(mmNone);
+                        }
+                        int ended = 0;
+                        z.OnEndZip = [&](TObject*, const AnsiString&, int64_t, int64_t, int64_t) {
+                            if (++ended == askingEntry) z.SetCancel(true);
+                        };
+                        bool completed = false;
+                        z.OnZipComplete = [&](TObject*, int) { completed = true; };
+                        try {
+                            z.Zip();
+                            ADD_FAILURE() << "no exception";
+                        } catch (const EUserCanceled& e) {
+                            EXPECT_EQ(e.Message, "User Aborted Operation");
+                        }
+                        EXPECT_EQ(ended, askingEntry);
+                        EXPECT_FALSE(completed);
+                        EXPECT_EQ(z.GetKeepZipOpen(), keepOpen);
+                        EXPECT_EQ(z.GetFilesList()->Count(), 0);
+                        if (output == oReplaced)
+                            EXPECT_EQ(ReadFileBytes(archive), old);
+                        else
+                            EXPECT_FALSE(FileExists(output == oDisks ? disk(lastDisk) : target));
+                        EXPECT_EQ(leftovers(), std::vector<std::string>());
+                    }
+                }
+            }
+        }
+    }
 }
 
 // A file in the archive's place that is no archive is neither merged nor overwritten.
@@ -835,6 +1022,81 @@ TEST_F(PartFilesTest, SpanCopyEventsAndFilePercentage) {
         EXPECT_EQ(std::count(p.begin(), p.end(), 100), 1);
         // Compressing ends at the half, and the copy goes on above where it left off.
         EXPECT_NE(std::find(p.begin(), p.end(), 50), p.end());
+    }
+}
+
+// A set spanned over disks of a drive that keeps no labels (a fixed drive, as every drive
+// is natively and under Wine) saves its directory copy on the first disk: the first disk is
+// asked for once and taken without a label check that could not pass, whatever
+// WriteDiskLabels and CheckDiskLabels say; the run completes and the copy reads the set
+// without its last disk. Crossed with KeepZipOpen and a component that spanned a set before.
+TEST_F(PartFilesTest, ASpannedSetOnADriveWithoutLabelsSavesItsDirectoryCopy) {
+    MakeTree(site, {{"a.bin", RandomBytes(9000, 1)}, {"b.txt", TextBytes(4000, 2)}, {"c.bin", RandomBytes(3000, 3)}});
+    const auto disk = [&](int n) { return out + "disk" + std::to_string(n) + "\\set.zip"; };
+    for (const bool writeLabels : {true, false}) {
+        for (const bool checkLabels : {true, false}) {
+            for (const bool keepOpen : {false, true}) {
+                for (const bool reused : {false, true}) {
+                    SCOPED_TRACE(std::string(writeLabels ? "labels written" : "no labels written") +
+                                 (checkLabels ? ", labels checked" : ", labels not checked") +
+                                 (keepOpen ? ", KeepZipOpen" : "") + (reused ? ", reused" : ", fresh"));
+                    TSmallDiskZip z;
+                    z.Room = 8000;
+                    z.SetTempPath(temp);
+                    z.SetKeepZipOpen(keepOpen);
+                    std::vector<int> asked;
+                    z.OnGetNextDisk = [&](TObject*, int n, AnsiString& name) {
+                        asked.push_back(n);
+                        name = disk(n);
+                        ForceDirectories(ExtractFilePath(name));
+                    };
+                    const auto span = [&]() {
+                        for (int n = 1; n <= 20; ++n) {
+                            RemoveFile(disk(n));
+                            RemoveFile(ChangeFileExt(disk(n), ".zfc"));
+                        }
+                        asked.clear();
+                        UseBuilderSettings(z, site, disk(1), "", 6);
+                        z.SetMultiMode(mmSpan);
+                        z.GetMultiZipInfo()->SetSaveZipInfoOnFirstDisk(true);
+                        z.GetMultiZipInfo()->SetWriteDiskLabels(writeLabels);
+                        z.SetCheckDiskLabels(checkLabels);
+                        return z.Zip();
+                    };
+                    if (reused) {
+                        ASSERT_EQ(span(), 3);
+                    }
+                    bool completed = false;
+                    z.OnZipComplete = [&](TObject*, int) { completed = true; };
+                    int zipped = -1;
+                    EXPECT_NO_THROW(zipped = span());
+                    EXPECT_EQ(zipped, 3);
+                    EXPECT_TRUE(completed);
+                    ASSERT_GE(asked.size(), 3u);
+                    const int disks = *std::max_element(asked.begin(), asked.end());
+                    // Each disk once, then the first again for the copy.
+                    std::vector<int> once;
+                    for (int n = 1; n <= disks; ++n) once.push_back(n);
+                    once.push_back(1);
+                    EXPECT_EQ(asked, once);
+                    EXPECT_EQ(z.GetZipName(), disk(disks));
+                    EXPECT_EQ(z.GetKeepZipOpen(), keepOpen);
+                    ASSERT_TRUE(FileExists(ChangeFileExt(disk(1), ".zfc")));
+                    z.SetKeepZipOpen(false);
+                    z.CloseZip();
+
+                    TArcUnZip r(nullptr);
+                    r.SetMultiMode(mmSpan);
+                    r.SetCheckDiskLabels(false);
+                    r.OnGetNextDisk = [&](TObject*, int n, AnsiString& name) { name = disk(n); };
+                    r.SetZipName(disk(1));
+                    r.OpenZip();
+                    EXPECT_EQ(r.EntryCount(), 3);
+                    EXPECT_EQ(r.GetNumberOfParts(), static_cast<uint32_t>(disks));
+                    r.CloseZip();
+                }
+            }
+        }
     }
 }
 

@@ -825,6 +825,67 @@ TEST_F(UnZipTest, ArchiveIsClosedAfterEveryFailedRun) {
     }
 }
 
+// A handler that raises in OnUnZipComplete ends UnZip with its exception, and the run
+// still puts back what it changed: KeepZipOpen is what the caller set and, unless that was
+// on, the archive is closed and can be deleted. Crossed: KeepZipOpen, a run that ends
+// normally or at an entry (a cancel), workers 0/1/8, a fresh component or one that
+// extracted before.
+TEST_F(UnZipTest, AHandlerRaisingInOnUnZipCompleteLeavesTheArchiveAsTheCallerHadIt) {
+    Archive({{"a.htm", Text(20000, 1)}, {"b.htm", Text(300, 2)}});
+    const std::string name = Base + "a.zip";
+    for (const bool keepOpen : {false, true}) {
+        for (const bool cancel : {false, true}) {
+            for (const int workers : {0, 1, 8}) {
+                for (const bool reused : {false, true}) {
+                    SCOPED_TRACE(std::string(keepOpen ? "KeepZipOpen" : "closed") + (cancel ? ", cancelled" : "") +
+                                 ", workers " + std::to_string(workers) + (reused ? ", reused" : ", fresh"));
+                    WriteBytes(name, Bytes);
+                    TArcUnZip z(nullptr);
+                    z.SetZipName(name);
+                    z.SetDestDir(Dest);
+                    z.SetDoAll(true);
+                    z.SetOverwriteMode(Always);
+                    z.SetKeepZipOpen(keepOpen);
+                    if (reused) {
+                        TUnZipRun first(z, false);
+                        first.SetWorkers(workers);
+                        EXPECT_EQ(first.UnZip(), 2);
+                        z.SetDoAll(true);
+                    }
+                    if (cancel) z.OnStartUnZipInfo = [&](TObject*, int, int64_t, bool&) { z.SetCancel(true); };
+                    int completed = -1;
+                    z.OnUnZipComplete = [&](TObject*, int n) {
+                        completed = n;
+                        throw Exception("raised by the handler");
+                    };
+                    TUnZipRun run(z, false);
+                    run.SetWorkers(workers);
+                    try {
+                        run.UnZip();
+                        ADD_FAILURE() << "no exception";
+                    } catch (const Exception& e) {
+                        EXPECT_EQ(e.Message, "raised by the handler");
+                    }
+                    EXPECT_EQ(completed, cancel ? 0 : 2);
+                    EXPECT_EQ(z.GetKeepZipOpen(), keepOpen);
+                    EXPECT_EQ(z.GetArchiveStream() != nullptr, keepOpen);
+                    EXPECT_FALSE(z.GetReadingFlag());
+                    EXPECT_FALSE(z.GetBusyFlag());
+                    EXPECT_EQ(z.GetFilesList()->Count(), 0);
+                    if (keepOpen) {
+                        z.SetKeepZipOpen(false);
+                        z.CloseZip();
+                    }
+                    {
+                        TFileStream exclusive(name, fmOpenReadWrite | fmShareExclusive);
+                    }
+                    EXPECT_TRUE(RemoveFile(name));
+                }
+            }
+        }
+    }
+}
+
 TEST_F(UnZipTest, TestingWritesNothing) {
     std::vector<TPlacement> where;
     std::vector<TTestEntry> entries = {{"docs/", ""}, {"docs/a.htm", Text(1000)}, {"b.htm", Text(2000)}, {"../evil", "x"}};
