@@ -88,6 +88,11 @@ TUnZipRun::TLocalHeader TUnZipRun::LocateEntryData(int64_t& dataStart) {
                               std::memcmp(recorded.data(), FSkipBuffer.data(), recorded.size()) != 0))
         return lhOtherName;
     dataStart = offset + kLocalHeaderFixed + skip;
+    // Data that runs into the next entry's local header shares bytes with it (data past the
+    // archive's end is a cut archive instead, which reading the data tells).
+    const auto next = std::upper_bound(FDataBounds.begin(), FDataBounds.end(), offset);
+    const int64_t packed = h->GetCompressedSize();
+    if (next != FDataBounds.end() && packed > *next - dataStart && packed <= size - dataStart) return lhOverlaps;
     return lhFound;
 }
 
@@ -272,6 +277,10 @@ bool TUnZipRun::StartEntry(int index, AnsiString& fName, int64_t& dataStart) {
     }
     if (header == lhOtherName) {
         damaged("the local header names another entry");
+        return false;
+    }
+    if (header == lhOverlaps) {
+        damaged("its data overlaps another entry's (possible zip bomb)");
         return false;
     }
     fName = folder + h->GetFileName();
