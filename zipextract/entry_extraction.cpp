@@ -20,6 +20,7 @@ namespace {
 
 constexpr uint16_t kMethodStored = 0;
 constexpr uint16_t kMethodDeflate = 8;
+constexpr uint16_t kMethodAes = 99;   // WinZip's AES encryption, the real method in an extra field
 constexpr size_t kMaxPromptLength = 300;
 constexpr int kIdYes = 6;
 constexpr uint32_t kMbYesNo = 4;
@@ -154,7 +155,7 @@ bool TUnZipRun::OverwriteAllowed(int index, AnsiString& fName) {
 
 TDataFailure TUnZipRun::Decompress(TStream* target, int64_t dataStart, AnsiString& corruptReason) {
     TZipHeaderInfo* h = FOwner.GetCurrentHeader();
-    const bool encrypted = h->IsEncrypted();
+    const bool encrypted = h->IsEncrypted() && IsKnownMethod(h->CompressionMethod);
     TBlockDecrypter decrypt;
     if (encrypted) {
         if (FOwner.OnDecrypt)
@@ -206,7 +207,10 @@ void TUnZipRun::ReportDataFailure(int index, TDataFailure failure, uint32_t crc,
         break;
     case dfEndsEarly: why = "data ends before the entry does"; break;
     case dfTooLong: why = "more data than the stored size"; break;
-    case dfUnknownMethod: why = Format("unsupported compression method %u", h->CompressionMethod); break;
+    case dfUnknownMethod:
+        why = Format("unsupported compression method %u", h->CompressionMethod);
+        if (h->CompressionMethod == kMethodAes) why += " (AES encryption)";
+        break;
     case dfOutOfMemory: why = "out of memory for the decode tables"; break;
     default:
         why = written != h->GetUncompressedSize()
@@ -215,7 +219,8 @@ void TUnZipRun::ReportDataFailure(int index, TDataFailure failure, uint32_t crc,
                   : Format("CRC mismatch (%08X, stored %08X)", crc, h->CRC32);
         break;
     }
-    if (!h->IsEncrypted()) {
+    // A method not carried is no password's fault.
+    if (!h->IsEncrypted() || failure == dfUnknownMethod) {
         DamagedEntry(index, crc, why);
         return;
     }
@@ -240,6 +245,11 @@ bool TUnZipRun::StartEntry(int index, AnsiString& fName, int64_t& dataStart) {
     FRetryEntry = false;
     TZipHeaderInfo* h = FOwner.GetCurrentHeader();
     h->Assign(FOwner.GetSortedList()->Header(index));
+    // No name at all is neither a folder nor a file: nothing can be written for it.
+    if (h->FullName().empty()) {
+        EndInTurn(index, [this, index] { Skip(index, srUnsafeName, "", "entry without a name, not extracted"); });
+        return false;
+    }
     const bool isDir = h->GetFileName().empty();
 
     AnsiString dir = h->GetDirectory();
@@ -301,7 +311,9 @@ bool TUnZipRun::StartEntry(int index, AnsiString& fName, int64_t& dataStart) {
         }
     }
 
-    if (h->IsEncrypted()) {
+    // The traditional encryption's header is read only for a method this engine decodes: an
+    // entry of another method (AES, 99, among them) is not one a password can open here.
+    if (h->IsEncrypted() && IsKnownMethod(h->CompressionMethod)) {
         const TPasswordResult pw = CheckPassword(index, dataStart);
         if (pw == pwSkipped) return false;
         if (pw == pwDamaged) {

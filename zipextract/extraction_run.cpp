@@ -112,7 +112,8 @@ void TUnZipRun::SelectEntries() {
         PumpMessages();
         TZipHeaderInfo* h = list->Header(i);
         h->MatchFlag = FOwner.GetDoAll();
-        const bool isDir = h->GetFileName().empty();
+        // (An entry without any name is no folder: it is taken, and refused as it begins.)
+        const bool isDir = h->GetFileName().empty() && !h->GetDirectory().empty();
         if (isDir && !FOwner.GetRecreateDirs()) {
             h->MatchFlag = false;
         } else if (!FOwner.GetDoAll()) {

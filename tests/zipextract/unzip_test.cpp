@@ -246,18 +246,25 @@ TEST_F(UnZipTest, WrongPasswordPassingTheCheckByteFails) {
     }
 }
 
-TEST_F(UnZipTest, AttributesOnlyFromDosAndNtfsHostsAndOnlyTheSafeBits) {
+// The DOS attributes in the low bits, from a DOS, NTFS or Unix host (Info-ZIP on Unix sets the
+// read-only bit there for a file its owner cannot write: Go's unix.zip holds one); only the
+// safe ones. Another host's low bits mean nothing.
+TEST_F(UnZipTest, AttributesFromDosNtfsAndUnixHostsAndOnlyTheSafeBits) {
     Archive({
         {"ro_dos.txt", "r", 8, false, "", false, 0x5A8E5B2Cu, 0, 0x21},
         {"ro_ntfs.txt", "r", 8, false, "", false, 0x5A8E5B2Cu, 11, 0x01},
         {"ro_unix.txt", "r", 8, false, "", false, 0x5A8E5B2Cu, 3, (0100444u << 16) | 0x01},
+        {"rw_unix.txt", "w", 8, false, "", false, 0x5A8E5B2Cu, 3, 0100644u << 16},
+        {"ro_mac.txt", "m", 8, false, "", false, 0x5A8E5B2Cu, 7, 0x01},
         {"dir_bit.txt", "d", 8, false, "", false, 0x5A8E5B2Cu, 0, 0x10},
         {"odd_bits.txt", "o", 8, false, "", false, 0x5A8E5B2Cu, 0, 0x1102},
     });
-    EXPECT_EQ(Zip.UnZip(), 5);
+    EXPECT_EQ(Zip.UnZip(), 7);
     EXPECT_TRUE(file_stamps::GetFileAttr(Out("ro_dos.txt")) & file_stamps::faReadOnly);
     EXPECT_TRUE(file_stamps::GetFileAttr(Out("ro_ntfs.txt")) & file_stamps::faReadOnly);
-    EXPECT_FALSE(file_stamps::GetFileAttr(Out("ro_unix.txt")) & file_stamps::faReadOnly);
+    EXPECT_TRUE(file_stamps::GetFileAttr(Out("ro_unix.txt")) & file_stamps::faReadOnly);
+    EXPECT_FALSE(file_stamps::GetFileAttr(Out("rw_unix.txt")) & file_stamps::faReadOnly);
+    EXPECT_FALSE(file_stamps::GetFileAttr(Out("ro_mac.txt")) & file_stamps::faReadOnly);
     // The directory bit of a damaged attribute field does not turn a file into anything else.
     EXPECT_EQ(ReadBytes(Out("dir_bit.txt")), "d");
     EXPECT_FALSE(file_stamps::GetFileAttr(Out("dir_bit.txt")) & file_stamps::faDirectory);
@@ -267,9 +274,11 @@ TEST_F(UnZipTest, AttributesOnlyFromDosAndNtfsHostsAndOnlyTheSafeBits) {
 #endif
 
     Zip.SetRetainAttributes(false);
-    for (const char* n : {"ro_dos.txt", "ro_ntfs.txt"}) file_stamps::SetFileAttr(Out(n), 0);
-    for (const char* n : {"ro_dos.txt", "ro_ntfs.txt", "ro_unix.txt", "dir_bit.txt", "odd_bits.txt"}) RemoveFile(Out(n));
-    EXPECT_EQ(Zip.UnZip(), 5);
+    for (const char* n : {"ro_dos.txt", "ro_ntfs.txt", "ro_unix.txt"}) file_stamps::SetFileAttr(Out(n), 0);
+    for (const char* n : {"ro_dos.txt", "ro_ntfs.txt", "ro_unix.txt", "rw_unix.txt", "ro_mac.txt", "dir_bit.txt",
+                          "odd_bits.txt"})
+        RemoveFile(Out(n));
+    EXPECT_EQ(Zip.UnZip(), 7);
     EXPECT_FALSE(file_stamps::GetFileAttr(Out("ro_dos.txt")) & file_stamps::faReadOnly);
 }
 
@@ -514,6 +523,28 @@ TEST_F(UnZipTest, RecordsWithoutTheirEntryAreReported) {
     EXPECT_EQ(ReadBytes(Out("0000.htm")), Text(3000, 1));
 }
 
+// An entry with no name at all is neither a folder nor a file: it is refused and reported,
+// never counted as done, whatever RecreateDirs says.
+TEST_F(UnZipTest, EntryWithoutANameIsRefused) {
+    for (const bool recreate : {true, false}) {
+        SCOPED_TRACE(recreate);
+        fs::remove_all(fs::path(Tmp.Path()) / "out");
+        Archive({{"", "data of no name"}, {"good.txt", "good"}});
+        Zip.SetRecreateDirs(recreate);
+        Events.clear();
+        std::vector<std::string> failures;
+        TUnZipRun run(Zip, false);
+        run.OnEntryFailed = [&](int index, const AnsiString& why) {
+        failures.push_back(std::to_string(index) + ": " + why);
+    };
+        EXPECT_EQ(run.UnZip(), 1);
+        EXPECT_EQ(run.FilesToDo(), 1);
+        EXPECT_EQ(failures, std::vector<std::string>({"0: entry without a name, not extracted"}));
+        EXPECT_EQ(Events, std::vector<std::string>({"skip 8 "}));
+        EXPECT_EQ(Tree(), std::set<std::string>({"a.zip", "out", "out/good.txt"}));
+    }
+}
+
 // Archives that Python's zipfile, Go and 7-Zip read as their end record describes them: bytes
 // in front whose offsets were not moved (a program holding a local signature, a complete
 // archive of its own), an end record whose count is below the records its directory holds.
@@ -613,23 +644,31 @@ TEST_F(UnZipTest, DamagedEntriesFailWithoutLeftovers) {
 }
 
 // An entry of a method this engine does not carry: the notice, then the check as for any
-// entry: an empty one is done, one with data fails its CRC and leaves no file, an encrypted
-// one goes the password's way (another password is asked for, then it is skipped).
+// entry: an empty one is done, one with data fails its CRC and leaves no file. An encrypted
+// one (AES, method 99, is the common one) fails the same way: no password opens it here, so
+// none is checked or asked for, and the reason names the method, not the password.
 TEST_F(UnZipTest, UnknownMethodIsToldThenChecked) {
-    std::vector<TTestEntry> entries = {
-        {"empty.bin", "", 9}, {"data.bin", "x", 9}, {"secret.bin", "y", 9, true, "pw"}, {"good.htm", "kept"}};
+    std::vector<TTestEntry> entries = {{"empty.bin", "", 9},
+                                       {"data.bin", "x", 9},
+                                       {"secret.bin", "y", 9, true, "pw"},
+                                       {"aes.bin", "z", 99, true, "pw"},
+                                       {"good.htm", "kept"}};
     Archive(entries);
     Zip.Password = "pw";
     Zip.OnEndUnZip = [this](TObject*, int i, const AnsiString&) { Events.push_back("end " + std::to_string(i)); };
-    int asked = 0;
     Zip.OnBadPassword = [&](TObject*, int i, AnsiString& pw) {
         Events.push_back("password " + std::to_string(i));
-        if (++asked == 1) pw = "another";
+        pw = "another";
     };
-    EXPECT_EQ(Zip.UnZip(), 2);
-    // The second password already fails the check byte.
+    std::vector<std::string> failures;
+    TUnZipRun run(Zip, false);
+    run.OnEntryFailed = [&](int index, const AnsiString& why) { failures.push_back(Zip.Filename(index) + ": " + why); };
+    EXPECT_EQ(run.UnZip(), 2);
     EXPECT_EQ(Events, std::vector<std::string>({"message 197", "end 0", "message 197", "badcrc 1", "message 197",
-                                                "password 2", "password 2", "skip 0 secret.bin", "end 3"}));
+                                                "badcrc 2", "message 197", "badcrc 3", "end 4"}));
+    EXPECT_EQ(failures, std::vector<std::string>({"data.bin: unsupported compression method 9",
+                                                  "secret.bin: unsupported compression method 9",
+                                                  "aes.bin: unsupported compression method 99 (AES encryption)"}));
     EXPECT_EQ(Tree(), std::set<std::string>({"a.zip", "out", "out/empty.bin", "out/good.htm"}));
     EXPECT_EQ(ReadBytes(Out("empty.bin")), "");
 }

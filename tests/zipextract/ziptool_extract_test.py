@@ -204,8 +204,10 @@ def group_python(c, z, work):
     sound_archive(c, z, "py_attributes", archive, work)
     dest = os.path.join(work, "py_attributes_out")
     c.check(not os.stat(os.path.join(dest, "dos_ro.txt")).st_mode & 0o200, "py_attributes: DOS read-only kept")
-    c.check(os.stat(os.path.join(dest, "unix.txt")).st_mode & 0o200, "py_attributes: Unix attributes not applied")
-    os.chmod(os.path.join(dest, "dos_ro.txt"), 0o644)
+    # Info-ZIP on Unix sets the DOS read-only bit beside the mode, as in Go's unix.zip.
+    c.check(not os.stat(os.path.join(dest, "unix.txt")).st_mode & 0o200, "py_attributes: Unix read-only kept")
+    for name in ("dos_ro.txt", "unix.txt"):
+        os.chmod(os.path.join(dest, name), 0o644)
 
 
 def group_writer(c, z, work):
