@@ -54,34 +54,42 @@ public:
         if (FNextFree >= kCodes) return;   // a full table takes nothing until a clear
         FPrefix[FNextFree] = static_cast<int16_t>(prefix);
         FSuffix[FNextFree] = suffix;
+        if (FNextFree >= FEndOfUse) FEndOfUse = FNextFree + 1;
         do ++FNextFree;
         while (FNextFree < kCodes && !IsFree(FNextFree));
     }
 
-    // Frees every code above 256 that is no other code's prefix.
+    // Frees every code above 256 that is no other code's prefix. Only the codes below the
+    // end of use are looked at (all above are free), so that clears in a row cost what the
+    // table holds, not the whole table each.
     void PartialClear() {
-        for (uint32_t c = kFirstFree; c < kCodes; ++c)
+        for (uint32_t c = kFirstFree; c < FEndOfUse; ++c)
             if (!IsFree(c)) FPrefix[c] |= kMarked;
-        for (uint32_t c = kFirstFree; c < kCodes; ++c) {
+        for (uint32_t c = kFirstFree; c < FEndOfUse; ++c) {
             if (IsFree(c)) continue;
             const uint32_t prefix = static_cast<uint32_t>(FPrefix[c] & ~kMarked);
             if (prefix >= kFirstFree && !IsFree(prefix)) FPrefix[prefix] &= ~kMarked;
         }
-        FNextFree = kCodes;
-        for (uint32_t c = kCodes; c-- > kFirstFree;) {
+        FNextFree = FEndOfUse;
+        uint32_t endOfUse = kFirstFree;
+        for (uint32_t c = FEndOfUse; c-- > kFirstFree;) {
             if (IsFree(c)) {
                 FNextFree = c;
             } else if (FPrefix[c] & kMarked) {
                 FPrefix[c] = kFree;
                 FNextFree = c;
+            } else if (endOfUse == kFirstFree) {
+                endOfUse = c + 1;
             }
         }
+        FEndOfUse = endOfUse;
     }
 
 private:
     std::vector<int16_t> FPrefix;   // kFree for a free code
     std::vector<uint8_t> FSuffix;
     uint32_t FNextFree = kFirstFree;
+    uint32_t FEndOfUse = kFirstFree;   // every code from here up is free
 };
 
 }  // namespace

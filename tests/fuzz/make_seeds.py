@@ -92,6 +92,7 @@ def legacy_streams(data):
     size = (len(data) - 1 + 7) >> 3   # the target declares 1 + 8 * size bytes
     head = lambda which: bytes([which, size & 0xFF, size >> 8])  # noqa: E731
     put("fuzz_legacy", "shrink", head(0) + enc.shrink(data)[0])
+    put("fuzz_legacy", "shrink_clears", head(0) + enc.shrink_clears(data[:2], 1500))
     for factor in (1, 4):
         put("fuzz_legacy", "reduce%d" % factor, head(factor) + enc.reduce(data, factor, True, 16))
     for flags in range(4):
