@@ -6,7 +6,8 @@
 #     medians; the same for decoding alone (`ziptool test` against `unzip -t -q -P`);
 #   - the engine against the raw codec (the traditional decryption, zlib's raw inflate and
 #     the CRC-32 of the same bytes in memory), inside one process: under Wine, and natively
-#     from an optimised build without sanitisers.
+#     from an optimised build without sanitisers;
+#   - shrink over partial clears in a row (bench/unshrink_clears.cpp), natively.
 # The archive is made once by the system's own writer (`ziptool create --password`), as the
 # builder makes a packed book's.
 #
@@ -88,6 +89,15 @@ section_engine_vs_raw_codec() {
   "$native/bench/extract_throughput" "$archive" "$out" --password "$password" --runs "$runs" | sed 's/^/    /'
 }
 
+section_unshrink_clears() {
+  echo "== shrink over partial clears in a row (native, Release), best of $runs"
+  local native=$work/native
+  cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DPW_SANITIZE=OFF -DPW_TESTS=OFF >/dev/null
+  cmake --build "$native" -j 4 --target unshrink_clears >/dev/null
+  "$native/bench/unshrink_clears" --runs "$runs" | sed 's/^/  /'
+}
+
 section_archive
 section_extract_vs_unzip
 section_engine_vs_raw_codec
+section_unshrink_clears

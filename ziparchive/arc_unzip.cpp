@@ -112,6 +112,7 @@ void TArcUnZip::ForgetDirectory() {
     FArchiveStamp = arc_platform::TFileStamp();
     FEndRecord->ClearEndCentral();
     FRescanned = false;
+    FUnmatchedRecords = 0;
 }
 
 void TArcUnZip::SetDestDir(const AnsiString& value) {

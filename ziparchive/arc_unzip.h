@@ -151,6 +151,9 @@ public:
     TDateTime GetArchiveDate() const { return FArchiveDate; }
     const AnsiString& GetSplitBaseName() const { return FSplitBaseName; }
     bool GetRescanned() const { return FRescanned; }
+    // Records of the central directory that name no entry of a directory rebuilt from the
+    // local headers: they are not in the lists, and a run that extracts reports them.
+    uint64_t GetUnmatchedRecords() const { return FUnmatchedRecords; }
     bool GetReadingFlag() const { return FReadingFlag; }
     bool GetBusyFlag() const { return FBusyFlag; }
     // Store a new value and return the old one; callers put the old value back when done.
@@ -263,6 +266,7 @@ protected:
     arc_platform::TFileStamp FArchiveStamp;      // size and full time of the file read
     AnsiString FSplitBaseName;
     bool FRescanned = false;
+    uint64_t FUnmatchedRecords = 0;
     bool FReadingFlag = false;
     bool FBusyFlag = false;
 

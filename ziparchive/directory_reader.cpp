@@ -1,9 +1,11 @@
 // Reading an archive's directory into entry records: the end record, the central headers
 // (from the archive, a further disk or part, or the ".zfc" configuration file), the rescan
 // of local headers that rebuilds a damaged directory, and the next-disk requests.
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
+#include "classlib/little_endian.h"
 #include "ziparchive/arc_unzip.h"
 #include "ziparchive/file_utils.h"
 #include "ziparchive/pump_throttle.h"
@@ -72,6 +74,24 @@ bool ConfigurationFits(const TEndCentral& e, int64_t size) {
 
 AnsiString NameKey(const TZipHeaderInfo& h) { return UpperCase(h.FullName()); }
 
+// An archive behind other bytes (a program in front of it: a self-extractor, a packed book)
+// whose offsets count from its own first byte. Its directory ends where the end record (or
+// the zip64 end record) begins, so it starts CentralSize bytes before that; when a central
+// header stands there, later than the recorded offset, the difference is the length of what
+// is in front, to be added to every recorded offset. 0 for an archive where it says it is.
+int64_t LeadingBytes(const TEndCentral& e, TStream* s) {
+    const uint64_t size = e.GetCentralSize();
+    const int64_t end = e.DirectoryEnd();
+    const int64_t recorded = e.GetCentralOffset();
+    if (size == 0 || end < 0 || size > static_cast<uint64_t>(end) || recorded < 0) return 0;
+    const int64_t start = end - static_cast<int64_t>(size);
+    if (start <= recorded) return 0;
+    uint8_t sig[4];
+    s->Seek(start, soBeginning);
+    if (!ReadExactly(s, sig, sizeof sig) || GetLE32(sig) != ZipSignatures().Central) return 0;
+    return start - recorded;
+}
+
 }  // namespace
 
 void TArcUnZip::OpenZip() {
@@ -139,6 +159,7 @@ void TArcUnZip::ReadZip(TStream* stream) {
     FSortedList = nullptr;
     FPhysicalList.reset();
     FRescanned = false;   // a directory read anew may be rebuilt anew
+    FUnmatchedRecords = 0;
 
     TEndCentral& e = *FEndRecord;
     TStream* s = stream;
@@ -161,6 +182,8 @@ void TArcUnZip::ReadZip(TStream* stream) {
     }
 
     bool spanned = false;
+    int64_t leading = 0;         // bytes in front of an archive in one file
+    int64_t directoryEnd = -1;   // where the records of an archive in one file end
     if (found) {
         spanned = e.GetThisDisk() != 0;
         FCurrentDisk = fromConfig ? 0 : e.GetThisDisk();
@@ -173,14 +196,19 @@ void TArcUnZip::ReadZip(TStream* stream) {
         } else {
             SetMultiMode(mmNone);
         }
-        if (e.GetTotalEntries() > 0) {
+        if (e.GetTotalEntries() > 0 || (!spanned && e.GetCentralSize() > 0)) {
             if (spanned && !fromConfig && e.GetCentralStartDisk() != FCurrentDisk)
                 s = stream = OpenNextDisk(static_cast<int>(e.GetCentralStartDisk()) + 1);
-            int64_t start = fromConfig ? 0 : e.GetCentralOffset();
+            if (!spanned) leading = LeadingBytes(e, s);
+            int64_t start = fromConfig ? 0 : e.GetCentralOffset() + leading;
             // A directory said to start outside the file is read from its end: the first
             // header then fails and the damaged-directory path takes over.
             const int64_t size = s->GetSize();
             if (start < 0 || start > size) start = size;
+            if (!spanned) {
+                const uint64_t left = static_cast<uint64_t>(size - start);
+                directoryEnd = start + static_cast<int64_t>(std::min<uint64_t>(e.GetCentralSize(), left));
+            }
             s->Seek(start, soBeginning);
         }
     } else {
@@ -236,7 +264,12 @@ void TArcUnZip::ReadZip(TStream* stream) {
     // and back and drop the read buffer every time, so it is taken once.
     int64_t archiveSize = -1;
     TPumpClock::time_point lastPump;
-    for (uint64_t i = 0; i < e.GetTotalEntries();) {
+    for (uint64_t i = 0;;) {
+        // Past the count, an archive in one file still gives the records its directory's size
+        // holds (a count that wrapped past 65535, or a wrong one), and after a rebuild every
+        // record left is matched: no entry of the directory goes missing in silence.
+        const bool pastCount = i >= e.GetTotalEntries();
+        if (pastCount && !FRescanned && !(directoryEnd >= 0 && s->GetPosition() < directoryEnd)) break;
         if (PumpDue(lastPump, TPumpClock::now())) PumpMessages();
         auto h = std::make_unique<TZipHeaderInfo>();
         h->OEMConvert = FOEMConvert;
@@ -250,6 +283,7 @@ void TArcUnZip::ReadZip(TStream* stream) {
         const bool checkBounds = !spanned && !fromConfig && !FRescanned;
         auto readOne = [&]() {
             if (!h->ReadCentralHeader(s, nextDisk)) return false;
+            if (leading != 0) h->SetRelativeOffset(h->GetRelativeOffset() + leading);
             if (!checkBounds) return true;
             if (archiveSize < 0) archiveSize = s->GetSize();
             if (!EntryFitsIn(*h, archiveSize)) {
@@ -276,7 +310,7 @@ void TArcUnZip::ReadZip(TStream* stream) {
             }
         }
         if (!ok) {
-            if (FRescanned) break;
+            if (FRescanned || pastCount) break;
             restartAfterRescan();
             i = 0;
             previous = nullptr;
@@ -311,7 +345,8 @@ void TArcUnZip::ReadZip(TStream* stream) {
                 existing->SetRelativeOffset(localOffset);
                 record = existing;
             } else {
-                record = nullptr;   // no such entry among the local headers: dropped
+                record = nullptr;   // no such entry among the local headers: counted, not listed
+                ++FUnmatchedRecords;
             }
         }
 

@@ -77,6 +77,7 @@ TZip64EndCentral& TEndCentral::Zip64EndRecordMake() {
 void TEndCentral::FreeZip64Records() {
     FZip64EOC.reset();
     FZip64EOCL.reset();
+    Zip64EndPosition = -1;
 }
 
 uint32_t TEndCentral::GetThisDisk() const {
@@ -211,25 +212,32 @@ bool TEndCentral::ReadEndCentral(TStream* stream) {
             // limit is then negative and no offset passes (unsigned, it would let any pass).
             const int64_t locatorPos = recordPos - kZip64LocatorSize;
             const int64_t lastRecordStart = locatorPos - kZip64EndCentralSize;
-            if (lastRecordStart >= 0 && loc->Zip64Offset <= static_cast<uint64_t>(lastRecordStart)) {
+            auto readAt = [&](int64_t pos) {
                 namespace zf = zip64_end;
-                uint8_t z[zf::Size];
+                uint8_t z[zf::Size] = {};
                 const TRecordCursor zr(z, zf::Size);
-                stream->Seek(static_cast<int64_t>(loc->Zip64Offset), soBeginning);
-                if (ReadExactly(stream, z, zf::Size) && zr.U32(zf::Signature) == kZip64EndCentralSig) {
-                    auto e = std::make_unique<TZip64EndCentral>();
-                    e->RecordSize = zr.U64(zf::RecordSize);
-                    e->VersionMadeBy = zr.U16(zf::VersionMadeBy);
-                    e->VersionNeeded = zr.U16(zf::VersionNeeded);
-                    e->ThisDisk = zr.U32(zf::ThisDisk);
-                    e->CentralStartDisk = zr.U32(zf::CentralStartDisk);
-                    e->EntriesThisDisk = zr.U64(zf::EntriesThisDisk);
-                    e->TotalEntries = zr.U64(zf::TotalEntries);
-                    e->CentralSize = zr.U64(zf::CentralSize);
-                    e->CentralOffset = zr.U64(zf::CentralOffset);
-                    FZip64EOC = std::move(e);
-                    FZip64EOCL = std::move(loc);
-                }
+                stream->Seek(pos, soBeginning);
+                if (!ReadExactly(stream, z, zf::Size) || zr.U32(zf::Signature) != kZip64EndCentralSig) return false;
+                auto e = std::make_unique<TZip64EndCentral>();
+                e->RecordSize = zr.U64(zf::RecordSize);
+                e->VersionMadeBy = zr.U16(zf::VersionMadeBy);
+                e->VersionNeeded = zr.U16(zf::VersionNeeded);
+                e->ThisDisk = zr.U32(zf::ThisDisk);
+                e->CentralStartDisk = zr.U32(zf::CentralStartDisk);
+                e->EntriesThisDisk = zr.U64(zf::EntriesThisDisk);
+                e->TotalEntries = zr.U64(zf::TotalEntries);
+                e->CentralSize = zr.U64(zf::CentralSize);
+                e->CentralOffset = zr.U64(zf::CentralOffset);
+                FZip64EOC = std::move(e);
+                FZip64EOCL = std::move(loc);
+                Zip64EndPosition = pos;
+                return true;
+            };
+            if (lastRecordStart >= 0) {
+                const uint64_t pointed = loc->Zip64Offset;
+                const bool found =
+                    pointed <= static_cast<uint64_t>(lastRecordStart) && readAt(static_cast<int64_t>(pointed));
+                if (!found && pointed != static_cast<uint64_t>(lastRecordStart)) readAt(lastRecordStart);
             }
         }
     }

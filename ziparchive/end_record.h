@@ -43,7 +43,9 @@ public:
     void Assign(TPersistent* source) override;
 
     // Finds the last end record in the final 65557 bytes and, when a locator stands right
-    // before it and points at a sound zip64 end record inside the stream, both zip64 records.
+    // before it, both zip64 records: the zip64 end record where the locator points or, when
+    // that holds none, right before the locator, where writers put it (the locator's offset
+    // counts from the archive's start, which other bytes in front of it move).
     // True for an empty stream (a new archive); false when no end record is found.
     bool ReadEndCentral(TStream* stream);
     void WriteEndCentral(TStream* stream);
@@ -59,6 +61,7 @@ public:
     uint16_t CommentLength = 0;
 
     int64_t CommentPosition = 0;   // absolute position of the comment (after the record)
+    int64_t Zip64EndPosition = -1;   // absolute position of the zip64 end record read, -1 for none
     bool FModified = false;
 
     bool HasComment() const { return CommentLength != 0; }
@@ -68,6 +71,11 @@ public:
     void SetCommentFromArchive(const AnsiString& text);   // loads the text, keeps CommentLength
     int64_t EndCentralSize() const { return kEndCentralSize + CommentLength; }
     uint32_t TotalDisks() const { return FZip64EOCL ? FZip64EOCL->TotalDisks : 0; }
+    // Where the central directory of the archive read ends: the zip64 end record, else this
+    // record.
+    int64_t DirectoryEnd() const {
+        return FZip64EOC ? Zip64EndPosition : CommentPosition - kEndCentralSize;
+    }
 
     uint32_t GetThisDisk() const;
     void SetThisDisk(uint32_t v);

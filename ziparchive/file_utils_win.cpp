@@ -64,19 +64,29 @@ AnsiString GetDiskLabel(const AnsiString& root) {
     return label;
 }
 
-AnsiString AnsiToOemString(const AnsiString& s) {
+namespace {
+// Text of one code page in another, through UTF-16, of the length the conversions give: in a
+// double-byte code page, bytes that form no character there (a name written in code page 437)
+// may become fewer characters. CharToOemBuffA and OemToCharBuffA give no length, and Wine's
+// convert the whole buffer, characters never written included.
+AnsiString ConvertCodePage(const AnsiString& s, UINT from, UINT to) {
     if (s.empty()) return s;
-    std::vector<char> out(s.size() + 1, 0);
-    CharToOemBuffA(s.c_str(), out.data(), static_cast<DWORD>(s.size()));
-    return AnsiString(out.data(), s.size());
+    const int length = static_cast<int>(s.size());
+    const int wide = MultiByteToWideChar(from, 0, s.data(), length, nullptr, 0);
+    if (wide <= 0) return s;
+    std::vector<wchar_t> w(static_cast<size_t>(wide));
+    MultiByteToWideChar(from, 0, s.data(), length, w.data(), wide);
+    const int n = WideCharToMultiByte(to, 0, w.data(), wide, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return s;
+    AnsiString out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(to, 0, w.data(), wide, &out[0], n, nullptr, nullptr);
+    return out;
 }
+}  // namespace
 
-AnsiString OemToAnsiString(const AnsiString& s) {
-    if (s.empty()) return s;
-    std::vector<char> out(s.size() + 1, 0);
-    OemToCharBuffA(s.c_str(), out.data(), static_cast<DWORD>(s.size()));
-    return AnsiString(out.data(), s.size());
-}
+AnsiString AnsiToOemString(const AnsiString& s) { return ConvertCodePage(s, CP_ACP, CP_OEMCP); }
+
+AnsiString OemToAnsiString(const AnsiString& s) { return ConvertCodePage(s, CP_OEMCP, CP_ACP); }
 
 void OemRoundTrip(AnsiString& s) { s = OemToAnsiString(AnsiToOemString(s)); }
 

@@ -20,6 +20,7 @@ namespace {
 
 constexpr uint16_t kMethodStored = 0;
 constexpr uint16_t kMethodDeflate = 8;
+constexpr uint16_t kMethodAes = 99;   // WinZip's AES encryption, the real method in an extra field
 constexpr size_t kMaxPromptLength = 300;
 constexpr int kIdYes = 6;
 constexpr uint32_t kMbYesNo = 4;
@@ -88,6 +89,11 @@ TUnZipRun::TLocalHeader TUnZipRun::LocateEntryData(int64_t& dataStart) {
                               std::memcmp(recorded.data(), FSkipBuffer.data(), recorded.size()) != 0))
         return lhOtherName;
     dataStart = offset + kLocalHeaderFixed + skip;
+    // Data that runs into the next entry's local header shares bytes with it (data past the
+    // archive's end is a cut archive instead, which reading the data tells).
+    const auto next = std::upper_bound(FDataBounds.begin(), FDataBounds.end(), offset);
+    const int64_t packed = h->GetCompressedSize();
+    if (next != FDataBounds.end() && packed > *next - dataStart && packed <= size - dataStart) return lhOverlaps;
     return lhFound;
 }
 
@@ -149,7 +155,7 @@ bool TUnZipRun::OverwriteAllowed(int index, AnsiString& fName) {
 
 TDataFailure TUnZipRun::Decompress(TStream* target, int64_t dataStart, AnsiString& corruptReason) {
     TZipHeaderInfo* h = FOwner.GetCurrentHeader();
-    const bool encrypted = h->IsEncrypted();
+    const bool encrypted = h->IsEncrypted() && IsKnownMethod(h->CompressionMethod);
     TBlockDecrypter decrypt;
     if (encrypted) {
         if (FOwner.OnDecrypt)
@@ -201,7 +207,10 @@ void TUnZipRun::ReportDataFailure(int index, TDataFailure failure, uint32_t crc,
         break;
     case dfEndsEarly: why = "data ends before the entry does"; break;
     case dfTooLong: why = "more data than the stored size"; break;
-    case dfUnknownMethod: why = Format("unsupported compression method %u", h->CompressionMethod); break;
+    case dfUnknownMethod:
+        why = Format("unsupported compression method %u", h->CompressionMethod);
+        if (h->CompressionMethod == kMethodAes) why += " (AES encryption)";
+        break;
     case dfOutOfMemory: why = "out of memory for the decode tables"; break;
     default:
         why = written != h->GetUncompressedSize()
@@ -210,7 +219,8 @@ void TUnZipRun::ReportDataFailure(int index, TDataFailure failure, uint32_t crc,
                   : Format("CRC mismatch (%08X, stored %08X)", crc, h->CRC32);
         break;
     }
-    if (!h->IsEncrypted()) {
+    // A method not carried is no password's fault.
+    if (!h->IsEncrypted() || failure == dfUnknownMethod) {
         DamagedEntry(index, crc, why);
         return;
     }
@@ -235,6 +245,11 @@ bool TUnZipRun::StartEntry(int index, AnsiString& fName, int64_t& dataStart) {
     FRetryEntry = false;
     TZipHeaderInfo* h = FOwner.GetCurrentHeader();
     h->Assign(FOwner.GetSortedList()->Header(index));
+    // No name at all is neither a folder nor a file: nothing can be written for it.
+    if (h->FullName().empty()) {
+        EndInTurn(index, [this, index] { Skip(index, srUnsafeName, "", "entry without a name, not extracted"); });
+        return false;
+    }
     const bool isDir = h->GetFileName().empty();
 
     AnsiString dir = h->GetDirectory();
@@ -274,6 +289,10 @@ bool TUnZipRun::StartEntry(int index, AnsiString& fName, int64_t& dataStart) {
         damaged("the local header names another entry");
         return false;
     }
+    if (header == lhOverlaps) {
+        damaged("its data overlaps another entry's (possible zip bomb)");
+        return false;
+    }
     fName = folder + h->GetFileName();
     bool skip = false;
     if (FOwner.OnStartUnZip) FOwner.OnStartUnZip(&FOwner, index, fName, skip);
@@ -292,7 +311,9 @@ bool TUnZipRun::StartEntry(int index, AnsiString& fName, int64_t& dataStart) {
         }
     }
 
-    if (h->IsEncrypted()) {
+    // The traditional encryption's header is read only for a method this engine decodes: an
+    // entry of another method (AES, 99, among them) is not one a password can open here.
+    if (h->IsEncrypted() && IsKnownMethod(h->CompressionMethod)) {
         const TPasswordResult pw = CheckPassword(index, dataStart);
         if (pw == pwSkipped) return false;
         if (pw == pwDamaged) {

@@ -7,6 +7,7 @@
 
 namespace {
 constexpr int kHostDos = 0;
+constexpr int kHostUnix = 3;
 constexpr int kHostNtfs = 11;
 // Read-only, hidden, system and archive: the attributes an extracted file may take over.
 constexpr uint32_t kRestoredAttributes = 0x27;
@@ -71,8 +72,11 @@ void CloseEntryFile(std::unique_ptr<TLFNFileStream>& out, const AnsiString& name
         // Date and attributes only now that size and CRC have checked out, set on the open
         // file in one request after its last byte.
         const int host = entry.VersionMadeBy >> 8;
-        // Only DOS and NTFS hosts keep DOS attributes in the low bits.
-        const bool attributes = options.RetainAttributes && (host == kHostDos || host == kHostNtfs);
+        // DOS and NTFS hosts keep DOS attributes in the low bits; so do the Unix writers
+        // (Info-ZIP sets the read-only bit there for a file its owner cannot write, the
+        // Unix mode going in the high bits), as Info-ZIP and 7-Zip read them on Windows.
+        const bool attributes =
+            options.RetainAttributes && (host == kHostDos || host == kHostNtfs || host == kHostUnix);
         file_stamps::SetHandleStamp(out->GetFileHandle(), RepairDosDateTime(entry.DateTime),
                                     attributes ? static_cast<int32_t>(entry.ExternalAttributes & kRestoredAttributes)
                                                : -1);

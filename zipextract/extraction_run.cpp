@@ -1,5 +1,6 @@
 // The run around the entries: opening the archive (with the incomplete-archive retry),
 // selecting entries, totals and run events, the loop with its retry, and the clean-up.
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 
@@ -111,7 +112,8 @@ void TUnZipRun::SelectEntries() {
         PumpMessages();
         TZipHeaderInfo* h = list->Header(i);
         h->MatchFlag = FOwner.GetDoAll();
-        const bool isDir = h->GetFileName().empty();
+        // (An entry without any name is no folder: it is taken, and refused as it begins.)
+        const bool isDir = h->GetFileName().empty() && !h->GetDirectory().empty();
         if (isDir && !FOwner.GetRecreateDirs()) {
             h->MatchFlag = false;
         } else if (!FOwner.GetDoAll()) {
@@ -124,6 +126,22 @@ void TUnZipRun::SelectEntries() {
         else
             --FFilesToDo;
     }
+}
+
+void TUnZipRun::NoteDataBounds() {
+    FDataBounds.clear();
+    if (FArchiveSize < 0) return;
+    TSortedZip* list = FOwner.GetPhysicalList();
+    const int count = list ? list->GetCount() : 0;
+    for (int i = 0; i < count; ++i) FDataBounds.push_back(list->Header(i)->GetRelativeOffset());
+    std::sort(FDataBounds.begin(), FDataBounds.end());
+}
+
+void TUnZipRun::ReportUnmatchedRecords() {
+    const uint64_t unmatched = FOwner.GetUnmatchedRecords();
+    if (unmatched != 0)
+        EntryFailed(-1, Format("%llu records of the directory name no entry found in the archive",
+                               static_cast<unsigned long long>(unmatched)));
 }
 
 int TUnZipRun::UnZipFiles() {
@@ -160,7 +178,9 @@ int TUnZipRun::UnZipFiles() {
             resorted = true;
         }
         FArchiveSize = spanned ? -1 : FOwner.GetArchiveStream()->GetSize();
+        NoteDataBounds();
         SelectEntries();
+        ReportUnmatchedRecords();
         bool stopNow = false;
         if (FOwner.OnStartUnZipInfo) FOwner.OnStartUnZipInfo(&FOwner, FFilesToDo, FTotalBytes, stopNow);
         if (FFilesToDo > 0 && !stopNow) {

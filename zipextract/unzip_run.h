@@ -57,7 +57,8 @@ public:
     void SetWorkers(int count) { FWorkerCount = count < 0 ? 0 : count; }
 
     // Told once for every entry that failed or was refused, with a one-line reason
-    // (besides the component's own events).
+    // (besides the component's own events); with index -1 for a failure of no one entry
+    // (records of the directory that name no entry found in the archive).
     std::function<void(int index, const AnsiString& reason)> OnEntryFailed;
 
     // Counters of the run.
@@ -73,6 +74,10 @@ private:
     void OpenForUnZip();
     int UnZipFiles();
     void SelectEntries();
+    // The local headers no entry's data may run into, in an archive in one file.
+    void NoteDataBounds();
+    // Records of the directory that name no entry found in the archive: a failure of the run.
+    void ReportUnmatchedRecords();
     void UnZipOneFile(int index);
 
     // Steps of one entry (entry_extraction.cpp).
@@ -86,7 +91,9 @@ private:
                   const AnsiString& corruptReason);
     // Finds the entry's local header and the start of its data; an archive too short for it
     // raises.
-    enum TLocalHeader { lhFound, lhOtherName };
+    // lhOverlaps: its data runs into the next entry's local header, bytes that entries share
+    // (a zip bomb of overlapping entries expands them once per entry).
+    enum TLocalHeader { lhFound, lhOtherName, lhOverlaps };
     TLocalHeader LocateEntryData(int64_t& dataStart);
     TStream* SeekArchive(int64_t position);
     enum TPasswordResult { pwAccepted, pwSkipped, pwDamaged };
@@ -168,6 +175,7 @@ private:
     AnsiString FCandidate;
     TPumpClock::time_point FLastPump;
     int64_t FArchiveSize = -1;          // of an archive in one file, for the run
+    std::vector<int64_t> FDataBounds;   // its entries' local headers, in order
     std::vector<uint8_t> FSkipBuffer;   // local name and extra field, read past
     AnsiString FKnownFolder;            // the folder of the last file written
 

@@ -20,6 +20,7 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(HERE, "..", "fixtures"))
+import hostile_zips  # noqa: E402
 import legacy_encoders as enc  # noqa: E402
 
 PASSWORD = "fuzz"   # the password of fuzz_extract
@@ -92,6 +93,7 @@ def legacy_streams(data):
     size = (len(data) - 1 + 7) >> 3   # the target declares 1 + 8 * size bytes
     head = lambda which: bytes([which, size & 0xFF, size >> 8])  # noqa: E731
     put("fuzz_legacy", "shrink", head(0) + enc.shrink(data)[0])
+    put("fuzz_legacy", "shrink_clears", head(0) + enc.shrink_clears(data[:2], 1500))
     for factor in (1, 4):
         put("fuzz_legacy", "reduce%d" % factor, head(factor) + enc.reduce(data, factor, True, 16))
     for flags in range(4):
@@ -245,7 +247,15 @@ def damaged_archives():
     # entry: its offset points before the start of the file.
     locator = struct.pack("<IIQI", 0x07064B50, 0, 0x8000000000000000, 1)
     end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 1, 1, 46, 0, 0)
-    return {"zip64_locator_at_start.zip": locator + end}
+    sound = python_archives()["py_deflated.zip"]
+    program = b"MZ" + bytes(500) + b"PK\x03\x04" + bytes(200)
+    return {"zip64_locator_at_start.zip": locator + end,
+            # Entries that share their data; records that share one local header.
+            "overlapping_entries.zip": hostile_zips.overlapping_entries(4, bytes(20000))[0],
+            "shared_local_header.zip": hostile_zips.shared_local_header(40, PAGE),
+            # A program in front of an archive whose offsets were not moved; a count of 0.
+            "program_in_front.zip": program + sound,
+            "count_below_records.zip": hostile_zips.with_count(sound, 0)}
 
 
 def part_set_seeds(archives):

@@ -3,6 +3,7 @@
 // sorted views and when an open archive is read again.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -97,13 +98,16 @@ TEST(DirectoryReader, ImpossibleDiskNumbersCountAsNoEndRecord) {
     }
 }
 
-// A self-extractor whose stub holds a little archive of its own; the offsets of the real
-// archive were not moved. An ".exe" is rescanned from byte 14000 and finds the real
-// entries; anything else is rescanned from the start and stops with the stub's archive.
+// A self-extractor whose stub holds a little archive of its own, before an archive whose
+// offsets were not moved and whose end record counts more entries than its directory holds:
+// a damaged directory. An ".exe" is rescanned from byte 14000 and finds the real entries;
+// anything else is rescanned from the start and stops with the stub's archive.
 TEST(DirectoryReader, SelfExtractorRescanStartsAt14000) {
     std::string stub = BuildArchive({{"stub.txt", "inside the stub"}}).Bytes;
     stub.resize(14000, '\0');
-    const std::string file = stub + BuildArchive(kThree).Bytes;
+    const auto real = BuildArchive(kThree);
+    std::string file = stub + real.Bytes;
+    PutLE16(reinterpret_cast<uint8_t*>(&file[stub.size() + static_cast<size_t>(real.EndOffset) + 10]), 4);
 
     TArcUnZip exe(nullptr);
     std::unique_ptr<TMemoryStream> m;
@@ -115,7 +119,138 @@ TEST(DirectoryReader, SelfExtractorRescanStartsAt14000) {
 
     TArcUnZip zip(nullptr);
     ReadAs(zip, "book.zip", file, m);
+    EXPECT_TRUE(zip.GetRescanned());
     EXPECT_EQ(Names(zip), std::vector<std::string>{"stub.txt"});
+}
+
+// Bytes in front of a sound archive whose offsets count from its own start (a program, as in
+// a packed book; a local signature among them; a complete archive of its own): the archive
+// the end record describes is read, as the other readers read it, without a rescan. Its
+// directory ends where the end record, or the zip64 end record, begins.
+TEST(DirectoryReader, ArchiveBehindOtherBytesIsReadWhereItsDirectoryEnds) {
+    const auto real = BuildArchive(kThree, "the comment");
+    std::string program = "MZ" + std::string(3000, '\x90');
+    program.replace(1000, 4, "PK\x03\x04");   // a local signature followed by zeros: a plausible header
+    program.replace(1004, 30, std::string(30, '\0'));
+    const std::string smallArchive = BuildArchive({{"decoy.txt", "decoy"}}).Bytes;
+    // The same archive with a zip64 end record and locator before its end record (the
+    // locator's offset counts from the archive's start).
+    std::string zip64;
+    {
+        TMemoryStream m;
+        m.Write(real.Bytes.data(), static_cast<int32_t>(real.EndOffset));
+        TEndCentral e;
+        TZip64EndCentral& z = e.Zip64EndRecordMake();
+        z.EntriesThisDisk = z.TotalEntries = 3;
+        z.CentralOffset = static_cast<uint64_t>(real.CentralOffset);
+        e.EntriesThisDiskField = e.TotalEntriesField = 0xFFFF;   // in the zip64 record
+        e.CentralOffsetField = 0xFFFFFFFFu;
+        e.SetCentralSize(static_cast<uint64_t>(real.EndOffset - real.CentralOffset));
+        e.SetComment("the comment");
+        e.WriteEndCentral(&m);
+        zip64 = StreamBytes(m);
+    }
+    struct TCase {
+        const char* What;
+        std::string Prefix;
+        std::string Archive;
+        bool Zip64;
+    } cases[] = {
+        {"nothing in front", "", real.Bytes, false},
+        {"a program", program, real.Bytes, false},
+        {"200 bytes holding a local signature", std::string(100, 'x') + "PK\x03\x04" + std::string(96, '\0'),
+         real.Bytes, false},
+        {"a complete archive", smallArchive, real.Bytes, false},
+        {"a program, zip64 records", program, zip64, true},
+        {"zip64 records, nothing in front", "", zip64, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        for (const char* name : {"a.zip", "a.exe"}) {
+            TArcUnZip z(nullptr);
+            std::unique_ptr<TMemoryStream> m;
+            ReadAs(z, name, c.Prefix + c.Archive, m);
+            EXPECT_FALSE(z.GetRescanned()) << name;
+            EXPECT_EQ(z.GetEndRecord()->Zip64EndRecord() != nullptr, c.Zip64) << name;
+            ASSERT_EQ(Names(z), (std::vector<std::string>{"one.txt", "dir\\two.txt", "three.txt"})) << name;
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(z.Entry(i)->GetRelativeOffset(),
+                          static_cast<int64_t>(c.Prefix.size()) + real.LocalOffsets[static_cast<size_t>(i)])
+                    << name << " " << i;
+        }
+    }
+}
+
+// The end record's count against the records its directory holds: every record within the
+// directory's size is read (a count of 0, one too few, one that wrapped past 65535), as
+// Python's zipfile reads them; a directory that holds no more than counted stops there.
+TEST(DirectoryReader, EveryRecordTheDirectorySizeHoldsIsRead) {
+    const auto built = BuildArchive(kThree);
+    const size_t end = static_cast<size_t>(built.EndOffset);
+    struct TCase {
+        const char* What;
+        uint16_t Count;
+        int64_t Size;   // of the directory, -1: as written
+        std::vector<std::string> Names;
+    } cases[] = {
+        {"as written", 3, -1, {"one.txt", "dir\\two.txt", "three.txt"}},
+        {"a count of 0", 0, -1, {"one.txt", "dir\\two.txt", "three.txt"}},
+        {"one of three", 1, -1, {"one.txt", "dir\\two.txt", "three.txt"}},
+        {"a count wrapped past 65535", static_cast<uint16_t>(65536 + 2), -1, {"one.txt", "dir\\two.txt", "three.txt"}},
+        {"a size of one record and a count of one", 1, built.CentralPositions[1] - built.CentralPositions[0],
+         {"one.txt"}},
+        {"a count of 0 and a size of 0 (an empty archive)", 0, 0, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::string b = built.Bytes;
+        PutLE16(reinterpret_cast<uint8_t*>(&b[end + 8]), c.Count);
+        PutLE16(reinterpret_cast<uint8_t*>(&b[end + 10]), c.Count);
+        if (c.Size >= 0) PutLE32(reinterpret_cast<uint8_t*>(&b[end + 12]), static_cast<uint32_t>(c.Size));
+        TArcUnZip z(nullptr);
+        std::unique_ptr<TMemoryStream> m;
+        ReadAs(z, "a.zip", b, m);
+        EXPECT_FALSE(z.GetRescanned());
+        EXPECT_EQ(Names(z), c.Names);
+    }
+}
+
+// Central records that all name one local header (a zip bomb's shape): the duplicate offset
+// has the directory rebuilt from the local headers, which hold one entry. The records that
+// name no entry found there are counted, not dropped in silence.
+TEST(DirectoryReader, RecordsSharingOneLocalHeaderAreCounted) {
+    TMemoryStream m;
+    TZipHeaderInfo local;
+    FillEntry(local, {"0000", std::string(1000, 'x')});
+    local.WriteLocalHeader(&m);
+    m.Write(std::string(1000, 'x').data(), 1000);
+    const int64_t centralOffset = m.GetPosition();
+    constexpr int kRecords = 1000;
+    for (int i = 0; i < kRecords; ++i) {
+        TZipHeaderInfo h;
+        char name[8];
+        std::snprintf(name, sizeof name, "%04d", i);
+        FillEntry(h, {name, std::string(1000, 'x')});
+        h.SetRelativeOffset(0);
+        h.WriteCentralHeader(&m, nullptr);
+    }
+    TEndCentral e;
+    e.SetEntriesThisDisk(kRecords);
+    e.SetTotalEntries(kRecords);
+    e.SetCentralSize(static_cast<uint64_t>(m.GetPosition() - centralOffset));
+    e.SetCentralOffset(centralOffset);
+    e.WriteEndCentral(&m);
+
+    TArcUnZip z(nullptr);
+    std::unique_ptr<TMemoryStream> keep;
+    ReadAs(z, "a.zip", StreamBytes(m), keep);
+    EXPECT_TRUE(z.GetRescanned());
+    EXPECT_EQ(Names(z), std::vector<std::string>{"0000"});
+    EXPECT_EQ(z.GetUnmatchedRecords(), static_cast<uint64_t>(kRecords - 1));
+
+    // Read again, the count starts afresh.
+    ReadAs(z, "a.zip", BuildArchive(kThree).Bytes, keep);
+    EXPECT_EQ(z.GetUnmatchedRecords(), 0u);
 }
 
 TEST(DirectoryReader, RescanSkipsImplausibleVersionsAndStopsAtDataPastTheEnd) {
@@ -247,6 +382,7 @@ TEST(DirectoryReader, DamagedDirectoriesAreRebuiltOrRefused) {
         EXPECT_TRUE(z.GetRescanned()) << c.What;
         EXPECT_EQ(Names(z), (std::vector<std::string>{"one.txt", "dir\\two.txt", "three.txt"})) << c.What;
         EXPECT_EQ(z.Entry(1)->GetRelativeOffset(), built.LocalOffsets[1]) << c.What;
+        EXPECT_EQ(z.GetUnmatchedRecords(), 0u) << c.What;   // every record found its entry
     }
 }
 

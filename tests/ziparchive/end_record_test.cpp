@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "ziparchive/end_record.h"
 #include "classlib/little_endian.h"
@@ -89,7 +90,7 @@ TEST(EndRecord, TheLastSignatureWinsAndTheLongestCommentIsReached) {
     EXPECT_FALSE(ReadFrom(e, file + "c"));
 }
 
-TEST(EndRecord, Zip64RecordsAreTakenOnlyWhenSound) {
+TEST(EndRecord, Zip64RecordsAreTakenWhereTheLocatorPointsOrRightBeforeIt) {
     const std::string prefix(100, 'p');
     const std::string z64 = Zip64EndBytes(70000, 0x123456789ull);
     const std::string eocd = EndRecordBytes(0, 0, 0xFFFF, 100, 0xFFFFFFFF, "");
@@ -101,22 +102,33 @@ TEST(EndRecord, Zip64RecordsAreTakenOnlyWhenSound) {
     EXPECT_EQ(e.GetCentralOffset(), 0x123456789LL);
     EXPECT_EQ(e.TotalDisks(), 1u);
 
-    struct TCase {
-        const char* What;
-        std::string Bytes;
-    } cases[] = {
-        {"locator points past the end", prefix + z64 + LocatorBytes(1ull << 40) + eocd},
-        {"locator points at no zip64 record", prefix + z64 + LocatorBytes(10) + eocd},
-        {"zip64 record would overlap the locator", prefix + z64 + LocatorBytes(100 + 30) + eocd},
-        {"offset wraps around", prefix + z64 + LocatorBytes(~0ull - 10) + eocd},
+    EXPECT_EQ(e.Zip64EndPosition, 100);
+
+    // Wherever the locator points, the zip64 end record right before it is the one writers
+    // put there (bytes in front of an archive move it away from where the locator says); and
+    // where neither place holds one, none is taken.
+    const std::string junk(z64.size(), 'j');
+    const std::pair<const char*, uint64_t> offsets[] = {
+        {"locator points past the end", 1ull << 40},
+        {"locator points at no zip64 record", 10},
+        {"zip64 record would overlap the locator", 100 + 30},
+        {"offset wraps around", ~0ull - 10},
     };
-    for (const TCase& c : cases) {
+    for (const auto& [what, offset] : offsets) {
+        TEndCentral before;
+        ASSERT_TRUE(ReadFrom(before, prefix + z64 + LocatorBytes(offset) + eocd)) << what;
+        ASSERT_NE(before.Zip64EndRecord(), nullptr) << what;
+        EXPECT_EQ(before.Zip64EndPosition, 100) << what;
+        EXPECT_EQ(before.GetTotalEntries(), 70000u) << what;
+        EXPECT_EQ(before.GetCentralOffset(), 0x123456789LL) << what;
+
         TEndCentral bad;
-        ASSERT_TRUE(ReadFrom(bad, c.Bytes)) << c.What;
-        EXPECT_EQ(bad.Zip64EndRecord(), nullptr) << c.What;
-        EXPECT_EQ(bad.Zip64Locator(), nullptr) << c.What;
-        EXPECT_EQ(bad.GetTotalEntries(), 0xFFFFu) << c.What;
-        EXPECT_EQ(bad.GetCentralOffset(), 0xFFFFFFFFLL) << c.What;
+        ASSERT_TRUE(ReadFrom(bad, prefix + junk + LocatorBytes(offset) + eocd)) << what;
+        EXPECT_EQ(bad.Zip64EndRecord(), nullptr) << what;
+        EXPECT_EQ(bad.Zip64Locator(), nullptr) << what;
+        EXPECT_EQ(bad.Zip64EndPosition, -1) << what;
+        EXPECT_EQ(bad.GetTotalEntries(), 0xFFFFu) << what;
+        EXPECT_EQ(bad.GetCentralOffset(), 0xFFFFFFFFLL) << what;
     }
 
     // The zip64 records of one archive never leak into the next one read.

@@ -3,6 +3,8 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -351,6 +353,22 @@ TEST(SystemServices, MessagesLabelsAndCodePages) {
     OemRoundTrip(t);
     EXPECT_EQ(t, s);   // code page 936 has the same OEM and ANSI forms
     EXPECT_EQ(OemToAnsiString(AnsiToOemString("plain ascii")), "plain ascii");
+}
+
+// A name in code page 437 read in a double-byte code page (Python's zip_cp437_header.zip): its
+// high bytes need not form characters there, and the converted text may be shorter. It is
+// the conversion's own text, nothing after it: the same bytes with more text behind give the
+// same text with that text behind (no leftover byte, none that differs from call to call).
+TEST(FileUtils, ConvertedNamesEndWhereTheConversionEnds) {
+    const std::vector<std::string> names = {"filename_with_\x91o\x9a.txt", "f\x82.txt", "\x9a\x9a\x9a.htm",
+                                            "Readme " + kGbkName + ".txt", "plain.txt"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        for (int round = 0; round < 3; ++round) {
+            EXPECT_EQ(OemToAnsiString(name + "-tail"), OemToAnsiString(name) + "-tail");
+            EXPECT_EQ(AnsiToOemString(name + "-tail"), AnsiToOemString(name) + "-tail");
+        }
+    }
 }
 
 }  // namespace

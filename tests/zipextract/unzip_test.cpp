@@ -12,6 +12,7 @@
 #include <set>
 
 #include "classlib/fileio.h"
+#include "classlib/little_endian.h"
 #include "ziparchive/arc_unzip.h"
 #include "ziparchive/file_utils.h"
 #include "ziparchive/zip_crypt.h"
@@ -245,18 +246,25 @@ TEST_F(UnZipTest, WrongPasswordPassingTheCheckByteFails) {
     }
 }
 
-TEST_F(UnZipTest, AttributesOnlyFromDosAndNtfsHostsAndOnlyTheSafeBits) {
+// The DOS attributes in the low bits, from a DOS, NTFS or Unix host (Info-ZIP on Unix sets the
+// read-only bit there for a file its owner cannot write: Go's unix.zip holds one); only the
+// safe ones. Another host's low bits mean nothing.
+TEST_F(UnZipTest, AttributesFromDosNtfsAndUnixHostsAndOnlyTheSafeBits) {
     Archive({
         {"ro_dos.txt", "r", 8, false, "", false, 0x5A8E5B2Cu, 0, 0x21},
         {"ro_ntfs.txt", "r", 8, false, "", false, 0x5A8E5B2Cu, 11, 0x01},
         {"ro_unix.txt", "r", 8, false, "", false, 0x5A8E5B2Cu, 3, (0100444u << 16) | 0x01},
+        {"rw_unix.txt", "w", 8, false, "", false, 0x5A8E5B2Cu, 3, 0100644u << 16},
+        {"ro_mac.txt", "m", 8, false, "", false, 0x5A8E5B2Cu, 7, 0x01},
         {"dir_bit.txt", "d", 8, false, "", false, 0x5A8E5B2Cu, 0, 0x10},
         {"odd_bits.txt", "o", 8, false, "", false, 0x5A8E5B2Cu, 0, 0x1102},
     });
-    EXPECT_EQ(Zip.UnZip(), 5);
+    EXPECT_EQ(Zip.UnZip(), 7);
     EXPECT_TRUE(file_stamps::GetFileAttr(Out("ro_dos.txt")) & file_stamps::faReadOnly);
     EXPECT_TRUE(file_stamps::GetFileAttr(Out("ro_ntfs.txt")) & file_stamps::faReadOnly);
-    EXPECT_FALSE(file_stamps::GetFileAttr(Out("ro_unix.txt")) & file_stamps::faReadOnly);
+    EXPECT_TRUE(file_stamps::GetFileAttr(Out("ro_unix.txt")) & file_stamps::faReadOnly);
+    EXPECT_FALSE(file_stamps::GetFileAttr(Out("rw_unix.txt")) & file_stamps::faReadOnly);
+    EXPECT_FALSE(file_stamps::GetFileAttr(Out("ro_mac.txt")) & file_stamps::faReadOnly);
     // The directory bit of a damaged attribute field does not turn a file into anything else.
     EXPECT_EQ(ReadBytes(Out("dir_bit.txt")), "d");
     EXPECT_FALSE(file_stamps::GetFileAttr(Out("dir_bit.txt")) & file_stamps::faDirectory);
@@ -266,9 +274,11 @@ TEST_F(UnZipTest, AttributesOnlyFromDosAndNtfsHostsAndOnlyTheSafeBits) {
 #endif
 
     Zip.SetRetainAttributes(false);
-    for (const char* n : {"ro_dos.txt", "ro_ntfs.txt"}) file_stamps::SetFileAttr(Out(n), 0);
-    for (const char* n : {"ro_dos.txt", "ro_ntfs.txt", "ro_unix.txt", "dir_bit.txt", "odd_bits.txt"}) RemoveFile(Out(n));
-    EXPECT_EQ(Zip.UnZip(), 5);
+    for (const char* n : {"ro_dos.txt", "ro_ntfs.txt", "ro_unix.txt"}) file_stamps::SetFileAttr(Out(n), 0);
+    for (const char* n : {"ro_dos.txt", "ro_ntfs.txt", "ro_unix.txt", "rw_unix.txt", "ro_mac.txt", "dir_bit.txt",
+                          "odd_bits.txt"})
+        RemoveFile(Out(n));
+    EXPECT_EQ(Zip.UnZip(), 7);
     EXPECT_FALSE(file_stamps::GetFileAttr(Out("ro_dos.txt")) & file_stamps::faReadOnly);
 }
 
@@ -398,6 +408,182 @@ TEST_F(UnZipTest, DeclaredSizesSaturateTheTotal) {
     EXPECT_EQ(AddDeclaredSize(7, -3), 7);
 }
 
+// Entries whose data overlap, as in a zip bomb: each entry's data is a stored Deflate block
+// that quotes the next entry's local header, and runs on through every later entry to one
+// shared Deflate stream, so that n entries of a few bytes each expand that stream n times.
+// Outputs receives what each entry would expand to.
+std::string OverlappingEntries(int n, const std::string& plain, std::vector<std::string>& outputs) {
+    const std::string kernel = DeflateRaw(plain, 9);
+    std::vector<std::string> locals(static_cast<size_t>(n));
+    std::vector<uint32_t> crcs(static_cast<size_t>(n)), packed(static_cast<size_t>(n));
+    outputs.assign(static_cast<size_t>(n), "");
+    std::string tail = kernel, quoted;   // from an entry's data to the kernel's end; what it quotes
+    for (int i = n - 1; i >= 0; --i) {
+        const size_t k = static_cast<size_t>(i);
+        if (i < n - 1) {
+            const std::string& next = locals[k + 1];
+            TLEWriter q;
+            q.Bytes("\0", 1);   // a stored block, not the last
+            q.U16(static_cast<uint16_t>(next.size()));
+            q.U16(static_cast<uint16_t>(~next.size()));
+            tail = q.Data + next + tail;
+            quoted = next + quoted;
+        }
+        outputs[k] = quoted + plain;
+        crcs[k] = Crc32(outputs[k]);
+        packed[k] = static_cast<uint32_t>(tail.size());
+        const std::string name = "bomb" + std::to_string(1000 + i) + ".bin";
+        TLEWriter h;
+        h.U32(0x04034B50);
+        for (uint32_t v : {20u, 0u, 8u}) h.U16(static_cast<uint16_t>(v));
+        for (uint32_t v : {0x5A8E5B2Cu, crcs[k], packed[k], static_cast<uint32_t>(outputs[k].size())}) h.U32(v);
+        h.U16(static_cast<uint16_t>(name.size()));
+        h.U16(0);
+        locals[k] = h.Data + name;
+    }
+    std::string zip = locals[0] + tail, central;
+    int64_t offset = 0;
+    for (int i = 0; i < n; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        const std::string name = locals[k].substr(30);
+        TLEWriter c;
+        c.U32(0x02014B50);
+        for (uint32_t v : {20u, 20u, 0u, 8u}) c.U16(static_cast<uint16_t>(v));
+        for (uint32_t v : {0x5A8E5B2Cu, crcs[k], packed[k], static_cast<uint32_t>(outputs[k].size())}) c.U32(v);
+        for (uint32_t v : {static_cast<uint32_t>(name.size()), 0u, 0u, 0u, 0u}) c.U16(static_cast<uint16_t>(v));
+        c.U32(0x20);
+        c.U32(static_cast<uint32_t>(offset));
+        central += c.Data + name;
+        offset += static_cast<int64_t>(locals[k].size()) + 5;
+    }
+    TLEWriter e;
+    e.U32(0x06054B50);
+    for (uint32_t v : {0u, 0u, static_cast<uint32_t>(n), static_cast<uint32_t>(n)}) e.U16(static_cast<uint16_t>(v));
+    e.U32(static_cast<uint32_t>(central.size()));
+    e.U32(static_cast<uint32_t>(zip.size()));
+    e.U16(0);
+    return zip + central + e.Data;
+}
+
+// Entries that share their data (a zip bomb of overlapping entries): every entry whose data
+// runs into the next entry's local header is refused as damaged, the last one, which holds
+// the shared stream alone, extracts, and nothing more is written than that, with workers as
+// without. Python's zipfile refuses such entries too ("Overlapped entries"), Info-ZIP the
+// whole archive.
+TEST_F(UnZipTest, OverlappingEntriesAreRefused) {
+    constexpr int kEntries = 12;
+    std::vector<std::string> outputs;
+    Archive({});
+    Bytes = OverlappingEntries(kEntries, std::string(300000, '\0'), outputs);
+    Rewrite();
+    for (int workers : {0, 1, 8}) {
+        SCOPED_TRACE(workers);
+        fs::remove_all(fs::path(Tmp.Path()) / "out");
+        Events.clear();
+        std::vector<std::string> failures;
+        TUnZipRun run(Zip, false);
+        run.SetWorkers(workers);
+        run.OnEntryFailed = [&](int index, const AnsiString& why) {
+            failures.push_back(Zip.Filename(index) + ": " + why);
+        };
+        EXPECT_EQ(run.UnZip(), 1);
+        ASSERT_EQ(failures.size(), static_cast<size_t>(kEntries - 1));
+        EXPECT_EQ(failures[0], "bomb1000.bin: its data overlaps another entry's (possible zip bomb)");
+        EXPECT_EQ(Events.size(), static_cast<size_t>(kEntries - 1));   // OnBadCRC for each
+        EXPECT_EQ(Tree(), std::set<std::string>({"a.zip", "out", "out/bomb1011.bin"}));
+        EXPECT_EQ(ReadBytes(Out("bomb1011.bin")), outputs.back());
+        EXPECT_EQ(run.TotalDone(), static_cast<int64_t>(outputs.back().size()));
+    }
+}
+
+// Directory records that name one local header and no entry of their own: the directory is
+// rebuilt from the local headers (one entry), and the run reports the records that found no
+// entry instead of passing over them in silence.
+TEST_F(UnZipTest, RecordsWithoutTheirEntryAreReported) {
+    std::vector<TPlacement> where;
+    Archive({{"0000.htm", Text(3000, 1)}}, &where);
+    const size_t central = static_cast<size_t>(where[0].CentralHeader);
+    const size_t end = Bytes.size() - 22;
+    const std::string record = Bytes.substr(central, end - central);
+    std::string more;
+    for (const char* name : {"0001.htm", "0002.htm"}) more += record.substr(0, 46) + name;
+    Bytes.insert(end, more);
+    for (const size_t field : {end + more.size() + 8, end + more.size() + 10}) Bytes[field] = 3;
+    Bytes[end + more.size() + 12] = static_cast<char>(3 * record.size());
+    Rewrite();
+    std::vector<std::string> failures;
+    TUnZipRun run(Zip, false);
+    run.OnEntryFailed = [&](int index, const AnsiString& why) {
+        failures.push_back(std::to_string(index) + ": " + why);
+    };
+    EXPECT_EQ(run.UnZip(), 1);
+    EXPECT_EQ(Zip.EntryCount(), 1);
+    EXPECT_EQ(failures,
+              std::vector<std::string>({"-1: 2 records of the directory name no entry found in the archive"}));
+    EXPECT_EQ(ReadBytes(Out("0000.htm")), Text(3000, 1));
+}
+
+// An entry with no name at all is neither a folder nor a file: it is refused and reported,
+// never counted as done, whatever RecreateDirs says.
+TEST_F(UnZipTest, EntryWithoutANameIsRefused) {
+    for (const bool recreate : {true, false}) {
+        SCOPED_TRACE(recreate);
+        fs::remove_all(fs::path(Tmp.Path()) / "out");
+        Archive({{"", "data of no name"}, {"good.txt", "good"}});
+        Zip.SetRecreateDirs(recreate);
+        Events.clear();
+        std::vector<std::string> failures;
+        TUnZipRun run(Zip, false);
+        run.OnEntryFailed = [&](int index, const AnsiString& why) {
+        failures.push_back(std::to_string(index) + ": " + why);
+    };
+        EXPECT_EQ(run.UnZip(), 1);
+        EXPECT_EQ(run.FilesToDo(), 1);
+        EXPECT_EQ(failures, std::vector<std::string>({"0: entry without a name, not extracted"}));
+        EXPECT_EQ(Events, std::vector<std::string>({"skip 8 "}));
+        EXPECT_EQ(Tree(), std::set<std::string>({"a.zip", "out", "out/good.txt"}));
+    }
+}
+
+// Archives that Python's zipfile, Go and 7-Zip read as their end record describes them: bytes
+// in front whose offsets were not moved (a program holding a local signature, a complete
+// archive of its own), an end record whose count is below the records its directory holds.
+// Every entry extracts.
+TEST_F(UnZipTest, ArchivesOtherReadersReadExtract) {
+    const std::vector<TTestEntry> entries = {{"index.htm", Text(20000, 1)}, {"pics/a.bin", Text(5000, 2), 0}};
+    const std::string sound = BuildZip(entries);
+    const size_t end = sound.size() - 22;
+    std::string program = "MZ" + std::string(5000, '\x90');
+    program.replace(2000, 4, "PK\x03\x04");
+    program.replace(2004, 26, std::string(26, '\0'));
+    auto counted = [&](char count) {
+        std::string b = sound;
+        b[end + 8] = b[end + 10] = count;
+        return b;
+    };
+    struct TCase {
+        const char* What;
+        std::string Bytes;
+    } cases[] = {
+        {"a program in front", program + sound},
+        {"a complete archive in front", BuildZip({{"decoy.txt", "decoy"}}) + sound},
+        {"a count of 0", counted(0)},
+        {"a count of 1 of 2", counted(1)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove_all(fs::path(Tmp.Path()) / "out");
+        Archive({});
+        Bytes = c.Bytes;
+        Rewrite();
+        Events.clear();
+        EXPECT_EQ(Zip.UnZip(), 2);
+        EXPECT_EQ(Events, std::vector<std::string>());
+        EXPECT_EQ(ReadBytes(Out("index.htm")), entries[0].Data);
+        EXPECT_EQ(ReadBytes(Out("pics\\a.bin")), entries[1].Data);
+    }
+}
+
 TEST_F(UnZipTest, HandlerCannotRedirectOutside) {
     Archive({{"a.txt", "a"}});
     Zip.OnStartUnZip = [&](TObject*, int, AnsiString& name, bool&) { name = Base + "outside.txt"; };
@@ -458,23 +644,31 @@ TEST_F(UnZipTest, DamagedEntriesFailWithoutLeftovers) {
 }
 
 // An entry of a method this engine does not carry: the notice, then the check as for any
-// entry: an empty one is done, one with data fails its CRC and leaves no file, an encrypted
-// one goes the password's way (another password is asked for, then it is skipped).
+// entry: an empty one is done, one with data fails its CRC and leaves no file. An encrypted
+// one (AES, method 99, is the common one) fails the same way: no password opens it here, so
+// none is checked or asked for, and the reason names the method, not the password.
 TEST_F(UnZipTest, UnknownMethodIsToldThenChecked) {
-    std::vector<TTestEntry> entries = {
-        {"empty.bin", "", 9}, {"data.bin", "x", 9}, {"secret.bin", "y", 9, true, "pw"}, {"good.htm", "kept"}};
+    std::vector<TTestEntry> entries = {{"empty.bin", "", 9},
+                                       {"data.bin", "x", 9},
+                                       {"secret.bin", "y", 9, true, "pw"},
+                                       {"aes.bin", "z", 99, true, "pw"},
+                                       {"good.htm", "kept"}};
     Archive(entries);
     Zip.Password = "pw";
     Zip.OnEndUnZip = [this](TObject*, int i, const AnsiString&) { Events.push_back("end " + std::to_string(i)); };
-    int asked = 0;
     Zip.OnBadPassword = [&](TObject*, int i, AnsiString& pw) {
         Events.push_back("password " + std::to_string(i));
-        if (++asked == 1) pw = "another";
+        pw = "another";
     };
-    EXPECT_EQ(Zip.UnZip(), 2);
-    // The second password already fails the check byte.
+    std::vector<std::string> failures;
+    TUnZipRun run(Zip, false);
+    run.OnEntryFailed = [&](int index, const AnsiString& why) { failures.push_back(Zip.Filename(index) + ": " + why); };
+    EXPECT_EQ(run.UnZip(), 2);
     EXPECT_EQ(Events, std::vector<std::string>({"message 197", "end 0", "message 197", "badcrc 1", "message 197",
-                                                "password 2", "password 2", "skip 0 secret.bin", "end 3"}));
+                                                "badcrc 2", "message 197", "badcrc 3", "end 4"}));
+    EXPECT_EQ(failures, std::vector<std::string>({"data.bin: unsupported compression method 9",
+                                                  "secret.bin: unsupported compression method 9",
+                                                  "aes.bin: unsupported compression method 99 (AES encryption)"}));
     EXPECT_EQ(Tree(), std::set<std::string>({"a.zip", "out", "out/empty.bin", "out/good.htm"}));
     EXPECT_EQ(ReadBytes(Out("empty.bin")), "");
 }

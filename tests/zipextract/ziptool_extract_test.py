@@ -4,8 +4,8 @@ made by tools that no one here wrote, by the system's own writer, and by hand (h
 damaged entries), all inside SCRATCH, which is emptied first.
 
 usage: ziptool_extract_test.py RUNNER ZIPTOOL SCRATCH GROUP
-GROUP: infozip, 7z, python, writer, hostile or damaged. Exits 77 (skipped) when the group's
-tool is missing.
+GROUP: infozip, 7z, python, writer, hostile, damaged or peers. Exits 77 (skipped) when the
+group's tool is missing.
 
 Sound archives must extract byte for byte, every file with the stored date, and test clean.
 Hostile names must write nothing outside the destination folder, each refused entry being
@@ -13,6 +13,7 @@ named in its own line on standard error while the rest extracts. Damaged archive
 in a non-zero status, a line naming the failed entry, and no file of it left behind; a run
 that ends at an entry leaves a file already there after it as it was.
 """
+import io
 import os
 import shutil
 import struct
@@ -25,7 +26,9 @@ import zlib
 # The archive checker's cipher and name rule; no byte code is left in the source tree.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ziparchive"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
 from zip_check import ZipCrypto, stored_name_bytes  # noqa: E402
+import hostile_zips  # noqa: E402
 
 PASSWORD = "Pw-2024_secret"
 GBK_DIR = b"\xd6\xd0\xce\xc4\x95\x5c"        # the last character ends in 0x5C
@@ -204,8 +207,10 @@ def group_python(c, z, work):
     sound_archive(c, z, "py_attributes", archive, work)
     dest = os.path.join(work, "py_attributes_out")
     c.check(not os.stat(os.path.join(dest, "dos_ro.txt")).st_mode & 0o200, "py_attributes: DOS read-only kept")
-    c.check(os.stat(os.path.join(dest, "unix.txt")).st_mode & 0o200, "py_attributes: Unix attributes not applied")
-    os.chmod(os.path.join(dest, "dos_ro.txt"), 0o644)
+    # Info-ZIP on Unix sets the DOS read-only bit beside the mode, as in Go's unix.zip.
+    c.check(not os.stat(os.path.join(dest, "unix.txt")).st_mode & 0o200, "py_attributes: Unix read-only kept")
+    for name in ("dos_ro.txt", "unix.txt"):
+        os.chmod(os.path.join(dest, name), 0o644)
 
 
 def group_writer(c, z, work):
@@ -431,6 +436,153 @@ def check_damaged(c, z, work, label, archive, victim, password, expect_good=True
     c.check(status != 0 and failed_names(err), "%s: test fails too (status %d)" % (label, status))
 
 
+# ---- what the other readers read ---------------------------------------------------------
+
+def reference_readers(archive):
+    """Python's zipfile, unzip -t and 7z t on ARCHIVE: whether each reads it cleanly (None
+    for a tool that is missing)."""
+    try:
+        with zipfile.ZipFile(archive) as zf:
+            python = zf.testzip() is None
+    except (zipfile.BadZipFile, OSError, ValueError):
+        python = False
+    results = {"python": python}
+    for tool, cmd in (("unzip", ["unzip", "-t", "-qq"]), ("7z", ["7z", "t", "-bd"])):
+        if shutil.which(cmd[0]):
+            results[tool] = subprocess.run(cmd + [archive], stdin=subprocess.DEVNULL, capture_output=True,
+                                           timeout=TIMEOUT).returncode == 0
+    return results
+
+
+def group_peers(c, z, work):
+    """Archives the other readers read as their end record describes them (extracted byte for
+    byte like any sound archive), and shapes they refuse, which ours must refuse aloud."""
+    def write(name, data):
+        path = os.path.join(work, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    page = b"".join(b"<p>line %d of the page</p>\n" % n for n in range(3000))
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as zf:
+        zf.writestr(zipfile.ZipInfo("index.htm", (2020, 5, 6, 7, 8, 10)), page)
+        zf.writestr(zipfile.ZipInfo("pics/a.bin", (2020, 5, 6, 7, 8, 12)), bytes(range(256)) * 40)
+    sound = buf.getvalue()
+    small = io.BytesIO()
+    with zipfile.ZipFile(small, "w") as zf:
+        zf.writestr(zipfile.ZipInfo("decoy.txt", (2020, 5, 6, 7, 8, 14)), b"decoy")
+    with open(z.ziptool, "rb") as f:
+        program = f.read()
+    read = {
+        "peers_after_ziptool_exe.zip": program + sound,
+        "peers_after_200_bytes.zip": b"x" * 100 + b"PK\x03\x04" + bytes(96) + sound,
+        "peers_after_an_archive.zip": small.getvalue() + sound,
+        "peers_count_0.zip": hostile_zips.with_count(sound, 0),
+        "peers_count_1_of_2.zip": hostile_zips.with_count(sound, 1),
+    }
+    for name, data in read.items():
+        archive = write(name, data)
+        label = name[:-4]
+        c.check(reference_readers(archive)["python"], "%s: Python's zipfile reads it" % label)
+        status, out, err = z.run("list", windows_path(archive))
+        listed = [line.split(b"\t")[-1] for line in out.splitlines()]
+        c.check(status == 0 and listed == [b"index.htm", b"pics/a.bin"],
+                "%s: listed as Python lists it (status %d, %r)" % (label, status, listed))
+        sound_archive(c, z, label, archive, work)
+
+    # Entries that share their data: every one but the last refused, only the last written.
+    bomb, outputs = hostile_zips.overlapping_entries(40, bytes(1 << 20))
+    archive = write("peers_overlapping.zip", bomb)
+    c.check(reference_readers(archive).get("unzip") is not True, "overlapping: unzip refuses it too")
+    dest = os.path.join(work, "overlapping_out")
+    status, out, err = z.extract(archive, dest)
+    lines = failed_names(err)
+    c.check(status != 0 and len(lines) == 39 and all("overlaps" in line for line in lines),
+            "overlapping: extract fails, one line per overlapping entry (status %d, %d lines, %r)" % (
+                status, len(lines), lines[:2]))
+    written = [os.path.join(t, n) for t, _, fs in os.walk(dest) for n in fs]
+    c.check(written == [os.path.join(dest, "bomb0039.bin")] and os.path.getsize(written[0]) == len(outputs[-1]),
+            "overlapping: only the last entry written (%r)" % written[:3])
+
+    # Central records that share one local header: the records without an entry are reported.
+    archive = write("peers_shared_header.zip", hostile_zips.shared_local_header(1000))
+    c.check(reference_readers(archive).get("unzip") is not True, "shared header: unzip refuses it too")
+    for command in ("list", "test"):
+        status, out, err = z.run(command, windows_path(archive))
+        c.check(status != 0 and any(b"999 records" in line.encode("latin-1") for line in err),
+                "shared header: %s fails and says how many records lack their entry (status %d, %r)" % (
+                    command, status, err[-2:]))
+
+    # A name in code page 437 without the UTF-8 flag (Python's zip_cp437_header.zip): read in
+    # code page 936 its last characters do not form one there; the converted name ends where
+    # the conversion ends, the same on every run.
+    raw = b"filename_with_\x91o\x9a.txt"
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w") as zf:
+        info = zipfile.ZipInfo("#" * len(raw), (2020, 5, 6, 7, 8, 16))
+        info.create_system = 0
+        zf.writestr(info, b"cp437 named")
+    archive = write("peers_cp437_name.zip", buf.getvalue().replace(b"#" * len(raw), raw))
+    seen = set()
+    for attempt in range(3):
+        status, out, err = z.extract(archive, os.path.join(work, "cp437_out%d" % attempt))
+        names = [line.split(": ")[1] for line in failed_names(err)] + [
+            n for _, _, fs in os.walk(os.path.join(work, "cp437_out%d" % attempt)) for n in fs]
+        seen.update(names)
+    c.check(len(seen) == 1 and next(iter(seen)).endswith("txt"),
+            "cp437 name: converted the same way every time, nothing after its end (%r)" % seen)
+
+    # AES (method 99): not a wrong password, a method this reader does not carry.
+    tool = shutil.which("7z")
+    if tool:
+        site = os.path.join(work, "aes_site")
+        os.makedirs(site)
+        with open(os.path.join(site, "page.htm"), "wb") as f:
+            f.write(page)
+        archive = os.path.join(work, "peers_aes.zip")
+        subprocess.run([tool, "a", "-tzip", "-bd", "-p" + PASSWORD, "-mem=AES256", archive, "page.htm"], cwd=site,
+                       check=True, stdout=subprocess.DEVNULL)
+        status, out, err = z.test(archive, PASSWORD)
+        c.check(status != 0 and len(err) == 1 and "method 99 (AES encryption)" in err[0],
+                "AES: refused as a method not carried, with the right password (%r)" % err)
+    else:
+        print("SKIPPED AES: 7z is not installed")
+
+    # An entry without a name that holds data: refused, never "1 entries ok".
+    archive = write("peers_no_name.zip", build_zip([{"name": b"", "data": b"data of no name"},
+                                                    {"name": b"good.txt", "data": b"good"}])[0])
+    status, out, err = z.test(archive)
+    c.check(status != 0 and len(err) == 1 and "without a name" in err[0], "no name: refused (%r)" % err)
+
+    # A file its owner cannot write, zipped by Info-ZIP on Unix (Go's unix.zip): read-only.
+    if shutil.which("zip"):
+        site = os.path.join(work, "ro_site")
+        os.makedirs(site)
+        with open(os.path.join(site, "readonly"), "wb") as f:
+            f.write(b"read only")
+        os.chmod(os.path.join(site, "readonly"), 0o444)
+        archive = os.path.join(work, "peers_unix_readonly.zip")
+        subprocess.run(["zip", "-q", archive, "readonly"], cwd=site, check=True)
+        dest = os.path.join(work, "ro_out")
+        status = z.extract(archive, dest)[0]
+        path = os.path.join(dest, "readonly")
+        c.check(status == 0 and os.path.isfile(path) and not os.stat(path).st_mode & 0o200,
+                "unix read-only: extracted read-only (status %d)" % status)
+        if os.path.isfile(path):
+            os.chmod(path, 0o644)
+    else:
+        print("SKIPPED unix read-only: zip is not installed")
+
+    # A 0-byte file and an end record alone: archives without entries, as the reader's own
+    # rules have it (Python refuses the 0-byte file, reads the end record alone).
+    for name, data in (("peers_empty_file.zip", b""),
+                       ("peers_end_record_alone.zip", hostile_zips.end_record(0, b"", 0))):
+        status, out, err = z.test(write(name, data))
+        c.check(status == 0 and out == b"0 entries ok\n",
+                "%s: an archive without entries (%d, %r)" % (name, status, out))
+
+
 class DesktopKeeper:
     """Wine starts its desktop process for the first program that loads the common controls
     and ends it when the last one is gone; starting it costs seconds each time, and it keeps
@@ -457,7 +609,7 @@ class DesktopKeeper:
 
 
 GROUPS = {"infozip": group_infozip, "7z": group_7z, "python": group_python, "writer": group_writer,
-          "hostile": group_hostile, "damaged": group_damaged}
+          "hostile": group_hostile, "damaged": group_damaged, "peers": group_peers}
 
 
 def main():

@@ -51,9 +51,12 @@ int RunUnZip(const TExtractArgs& a, bool testOnly) {
     std::vector<TFailure> failures;
     auto report = [&]() {
         for (const TFailure& f : failures) {
-            // The name as stored ("/" separated).
-            const AnsiString name =
-                f.Index >= 0 && f.Index < zip.EntryCount() ? ToZipSlashes(zip.Entry(f.Index)->FullName()) : "?";
+            // The name as stored ("/" separated); a failure of no one entry has none.
+            if (f.Index < 0) {
+                std::fprintf(stderr, "ziptool: %s\n", f.Reason.c_str());
+                continue;
+            }
+            const AnsiString name = f.Index < zip.EntryCount() ? ToZipSlashes(zip.Entry(f.Index)->FullName()) : "?";
             std::fprintf(stderr, "ziptool: %s: %s\n", name.c_str(), f.Reason.c_str());
         }
     };

@@ -18,12 +18,13 @@ std::string StoredName(const TZipHeaderInfo& h) {
 }
 }  // namespace
 
-std::string ListArchive(const AnsiString& zipName) {
+std::string ListArchive(const AnsiString& zipName, uint64_t* unmatched) {
     TArcUnZip zip(nullptr);
     zip.SetOEMConvert(oemNever);
     zip.SetZipName(zipName);
     zip.SetKeepZipOpen(true);
     zip.OpenZip();
+    if (unmatched) *unmatched = zip.GetUnmatchedRecords();
 
     std::vector<TZipHeaderInfo*> entries;
     for (int i = 0; i < zip.EntryCount(); ++i) entries.push_back(zip.Entry(i));
