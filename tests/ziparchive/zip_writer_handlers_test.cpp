@@ -98,8 +98,12 @@ TEST(WriterHandlers, EveryEventOfAWriterRunLeavesTheComponentAsTheCallerHadIt) {
                         if (reused || output == oReplaced) {
                             UseBuilderSettings(z, site, archive, "", 6);
                             ASSERT_EQ(z.Zip(), 3);
+                            // The archive of the first run is let go (KeepZipOpen holds it).
+                            z.SetKeepZipOpen(false);
+                            z.CloseZip();
+                            z.SetKeepZipOpen(keepOpen);
                             if (output != oReplaced) {
-                                RemoveFile(archive);
+                                ASSERT_TRUE(RemoveFile(archive));
                                 z.SetZipName("");
                             }
                         }
