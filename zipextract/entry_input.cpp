@@ -26,10 +26,11 @@ void TEntryInput::ReadFromArchive(uint8_t* dest, int32_t count) {
             got += n;
             continue;
         }
-        // The rest of a spanned entry lies on the following disks; an archive in one file
-        // that ends here is damaged.
-        if (!FNextDisk) throw EFatalUnzipError(msgPrematureEnd);
-        FStream = FNextDisk();
+        // The rest of a spanned entry lies on the following disks; an archive in one file,
+        // or a set, that ends here is damaged.
+        TStream* next = FNextDisk ? FNextDisk() : nullptr;
+        if (!next) throw EFatalUnzipError(msgPrematureEnd);
+        FStream = next;
     }
 }
 

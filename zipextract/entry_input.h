@@ -21,8 +21,9 @@ public:
     TEntryInput();
 
     // Starts an entry whose CompressedSize bytes (after any encryption header) begin at
-    // the stream's position. NextDisk is empty for an archive in one file; Decrypt is
-    // empty for an entry that is not encrypted; Pump (may be empty) runs before every block.
+    // the stream's position. NextDisk is empty for an archive in one file and gives null
+    // past the last part of a set; Decrypt is empty for an entry that is not encrypted;
+    // Pump (may be empty) runs before every block.
     void StartEntry(TStream* stream, int64_t compressedSize, TNextDiskStream nextDisk, TBlockDecrypter decrypt,
                     std::function<void()> pump);
 

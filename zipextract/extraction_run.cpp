@@ -57,9 +57,12 @@ TNextDiskStream TUnZipRun::PartsOfSet() {
 }
 
 TStream* TUnZipRun::NextDisk() {
-    // Past the last part too: the request for a disk that does not come (cancelled, or a
-    // part file that is not there) ends the run.
-    return FOwner.OpenNextDisk(static_cast<int>(FOwner.GetCurrentDisk()) + 2);
+    // Data that runs on past the set's last part is damaged: no disk or part beyond the end
+    // record's count is asked for. Within the set, a disk that does not come (cancelled, or
+    // a part file that is not there) ends the run.
+    const uint32_t next = FOwner.GetCurrentDisk() + 1;   // counted from 0
+    if (next >= FOwner.GetNumberOfParts()) return nullptr;
+    return FOwner.OpenNextDisk(static_cast<int>(next) + 1);
 }
 
 int TUnZipRun::UnZip() {

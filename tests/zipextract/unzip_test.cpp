@@ -910,7 +910,7 @@ TEST_F(UnZipTest, UnreadableLocalHeaderEndsTheRun) {
 
 // An entry of a split archive whose recorded size runs past the last part asks for the
 // part after it, as for any part; one that is not there ends the run with the file error.
-TEST_F(UnZipTest, SpannedEntryPastTheLastPartAsksForTheNextPart) {
+TEST_F(UnZipTest, SpannedEntryPastTheLastPartEndsTheRunWithoutAskingForMore) {
     std::vector<TPlacement> where;
     Archive({{"before.htm", "kept", 0}, {"long.bin", Text(3000, 7), 0}}, &where);
     // Sizes of 10 MB recorded for the stored entry: its data runs into the second part and on.
@@ -937,9 +937,9 @@ TEST_F(UnZipTest, SpannedEntryPastTheLastPartAsksForTheNextPart) {
     int completed = -1;
     Zip.OnUnZipComplete = [&](TObject*, int n) { completed = n; };
     asked.clear();
-    EXPECT_THROW(Zip.UnZip(), EFOpenError);
+    EXPECT_THROW(Zip.UnZip(), EFatalUnzipError);
     EXPECT_EQ(completed, 1);
-    EXPECT_EQ(asked.back(), 3);
+    for (int part : asked) EXPECT_LE(part, 2) << "a part past the set's two was asked for";
     EXPECT_EQ(ReadBytes(Out("before.htm")), "kept");
     EXPECT_FALSE(FileExists(Out("long.bin")));
 }
