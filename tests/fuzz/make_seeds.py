@@ -226,6 +226,8 @@ def expanding_skin_seeds():
     # A list of 65,536 items read from a section of 60,000 lines.
     ini = b"[PICTURES]\r\nactivepicturescount=65536\r\n" + b"item=\r\n" * 60000
     put("fuzz_stored_skin", "long_key_list", b"\0" + zlib.compress(stored([], ini), 9))
+    # 300,000 one-character lines in under 1 KB: one verdict on every build.
+    put("fuzz_stored_skin", "short_lines", b"\0" + zlib.compress(stored([], b"x\r\n" * 300000), 9))
 
 
 def long_directory_seed():

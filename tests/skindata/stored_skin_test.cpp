@@ -345,8 +345,32 @@ TEST(StoredSkin, PicturesShareOneDecodedBudget) {
     }
 }
 
+namespace {
+
+// Loads a small stored-skin stream (deflated by zlib first) and checks the verdict: loaded, or
+// refused with EReadError after the first message, the skin left empty. Returns the number of
+// control descriptors loaded.
+size_t CheckLoadVerdict(const std::string& stream, bool loads) {
+    TgwCompressedStoredSkin stored(nullptr);
+    SetCompressed(stored, ZlibDeflate(stream));
+    EXPECT_LT(stored.CompressedData().GetSize(), 8000) << "a small stored skin";
+    TRecordingSkinData data(nullptr);
+    if (loads) {
+        EXPECT_NO_THROW(data.SetCompressedStoredSkin(&stored));
+        EXPECT_FALSE(data.Empty);
+    } else {
+        EXPECT_THROW(data.SetCompressedStoredSkin(&stored), EReadError);
+        EXPECT_EQ(data.Messages, (std::vector<unsigned>{1225}));
+        EXPECT_TRUE(data.Empty);
+    }
+    return data.SkinControlList.size();
+}
+
+}  // namespace
+
 TEST(StoredSkin, IniTextTakesFromTheSameBudget) {
-    // Every line costs a string in a list and a key in the INI, however short it is.
+    // Every line costs a string in a list and a key in the INI, however short it is, in the
+    // same units on every build: the i686 release and the x86_64 twin give one verdict.
     const std::string tiny = TinyRleBmp(), none = "\x01";
     const std::string noPictures = StoredWith(3, none + none + none + Count(0));
     const std::string fifteen = StoredWith(3, none + none + none + Count(15) + Repeat(tiny, 15));
@@ -361,21 +385,12 @@ TEST(StoredSkin, IniTextTakesFromTheSameBudget) {
         {"400,000 bare line feeds", noPictures + Repeat("\n", 400000), false},
         {"15 pictures + 2,000 lines", fifteen + Repeat("\r\n", 2000), true},
         {"15 pictures + 40,000 lines", fifteen + Repeat("\r\n", 40000), false},
+        {"200,000 one-character lines", noPictures + Repeat("x\r\n", 200000), true},   // 53 MB of the budget
+        {"300,000 one-character lines in under 1 KB", noPictures + Repeat("x\r\n", 300000), false},   // 79.5 MB
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
-        TgwCompressedStoredSkin stored(nullptr);
-        SetCompressed(stored, ZlibDeflate(c.Stored));
-        ASSERT_LT(stored.CompressedData().GetSize(), 8000) << "a small stored skin";
-        TRecordingSkinData data(nullptr);
-        if (c.Loads) {
-            ASSERT_NO_THROW(data.SetCompressedStoredSkin(&stored));
-            EXPECT_FALSE(data.Empty);
-        } else {
-            EXPECT_THROW(data.SetCompressedStoredSkin(&stored), EReadError);
-            EXPECT_EQ(data.Messages, (std::vector<unsigned>{1225}));
-            EXPECT_TRUE(data.Empty);
-        }
+        CheckLoadVerdict(c.Stored, c.Loads);
     }
 }
 
