@@ -63,21 +63,27 @@ TEST(SkinReaderWin, LoadSkinRules) {
     EXPECT_EQ(reader.GetSkinColor(SKIN2_FORMCOLOR), -1);
     EXPECT_EQ(reader.GetSkinPosition(SKIN2_TITLEBARICONPOSX), -1);
 
-    // A bad file or a wrong password: the exception reaches the caller, OnLoad does not fire.
-    for (const auto& [file, password, message] :
-         {std::make_tuple("ordinary_zip.lsk", "", "Failed to read skin file!"),
-          std::make_tuple("password.lsk", "", "Wrong password!")}) {
-        reader.LoadSkin(kDefaultSkin, "");
-        try {
-            reader.LoadSkin(Fixture(file), password);
-            ADD_FAILURE() << file;
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message, message);
+    // A bad file or a wrong password: the exception reaches the caller, OnLoad does not fire,
+    // and the skin loaded before (or none) stays as it was.
+    for (const bool withSkin : {true, false}) {
+        for (const auto& [file, password, message] :
+             {std::make_tuple("ordinary_zip.lsk", "", "Failed to read skin file!"),
+              std::make_tuple("password.lsk", "", "Wrong password!")}) {
+            reader.LoadSkin(withSkin ? kDefaultSkin : "Z:\\no\\such\\skin.lsk", "");
+            const Tsk2SkinFileReader* previous = reader.GetFileReader();
+            const int loadsBefore = loads;
+            try {
+                reader.LoadSkin(Fixture(file), password);
+                ADD_FAILURE() << file;
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message, message);
+            }
+            EXPECT_EQ(reader.GetLoaded(), withSkin);
+            EXPECT_EQ(reader.GetFileReader(), previous);
+            EXPECT_EQ(loads, loadsBefore);
         }
-        EXPECT_FALSE(reader.GetLoaded());
-        EXPECT_EQ(reader.GetFileReader(), nullptr);
     }
-    EXPECT_EQ(loads, 4);
+    EXPECT_EQ(loads, 6);
     // A skin without a transparent colour or a track bar loads, nothing recoloured.
     reader.LoadSkin(Fixture("container_extras.lsk"), "");
     EXPECT_TRUE(reader.GetLoaded());
