@@ -12,9 +12,11 @@
 //
 // Every field read is checked: a short field, a count or size past the bytes left, or a
 // malformed picture raises an Exception descendant, never a crash or a huge allocation. One
-// budget (kMaxStoredSkinPixels) serves the whole load. A picture that would pass it is refused
-// with the bitmap reader's EInvalidGraphic before its pixels are allocated, an INI text with
-// EReadError before it is split into lines.
+// budget (kMaxStoredSkinPixels) serves the whole load: the pictures, the INI text, and then
+// whatever is built from the text (TgwSkinData's sections and descriptors). A picture that
+// would pass it is refused with the bitmap reader's EInvalidGraphic before its pixels are
+// allocated, an INI text with EReadError before it is split into lines, anything else with
+// EReadError before it is built.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -28,9 +30,10 @@ constexpr int32_t kStoredSkinVersion = 3;
 // inflater's own message, so that nothing is written that cannot be loaded.
 constexpr int64_t kMaxStoredSkinSize = 64 * 1024 * 1024;
 // Memory that one stored skin may take once read: its pictures and INI text (see
-// LoadedPictureCost, LoadedIniTextCost). A run-length picture of a few bytes can stand for
-// megabytes, and a line of two bytes costs a string in a list and a key in the INI, so the
-// count of bytes alone bounds nothing. Counted in the same units on every build.
+// LoadedPictureCost, LoadedIniTextCost) and everything built from them. A run-length picture of
+// a few bytes can stand for megabytes, a line of two bytes costs a string in a list and a key
+// in the INI, and many descriptors may copy one section, so the count of bytes alone bounds
+// nothing. Counted in the same units on every build.
 constexpr uint64_t kMaxStoredSkinPixels = 64u * 1024u * 1024u;
 
 // A fresh budget of kMaxStoredSkinPixels for one load, refusing with EReadError.

@@ -246,6 +246,21 @@ def expanding_skin_seeds():
     # A list of 65,536 items read from a section of 60,000 lines.
     ini = b"[PICTURES]\r\nactivepicturescount=65536\r\n" + b"item=\r\n" * 60000
     put("fuzz_stored_skin", "long_key_list", b"\0" + zlib.compress(stored([], ini), 9))
+    # 1,000 controls naming one section of five 100 KB texts (500 MB of copies), and 2,000
+    # naming one of sixteen rectangles of 100 KB (3.2 GB of letters parsed).
+    def shared(entries, kind, keys):
+        text = b"[SKINCONTROLS]\r\ncount=%d\r\n" % entries
+        text += b"".join(b"%d=shared:%s\r\n" % (i, kind) for i in range(entries))
+        return text + b"[shared]\r\n" + b"".join(k + b"=1,2,3,4" + b"q" * 100000 + b"\r\n" for k in keys)
+    texts = [b"menubaritem", b"closebutton", b"minbutton", b"maxbutton", b"sysmenubutton"]
+    rects = [b"skinrect", b"clientrect", b"captionrect", b"rollhskinrect", b"rollvskinrect", b"rollvcaptionrect",
+             b"rollhcaptionrect", b"closebuttonrect", b"closebuttonactiverect", b"closebuttondownrect",
+             b"hrollbuttonrect", b"hrollbuttonactiverect", b"hrollbuttondownrect", b"vrollbuttonrect",
+             b"vrollbuttonactiverect", b"vrollbuttondownrect"]
+    put("fuzz_stored_skin", "shared_section_texts",
+        b"\0" + zlib.compress(stored([], shared(1000, b"mainmenubar", texts)), 9))
+    put("fuzz_stored_skin", "shared_section_rectangles",
+        b"\0" + zlib.compress(stored([], shared(2000, b"expanel", rects)), 9))
     # 300,000 one-character lines in under 1 KB: one verdict on every build.
     put("fuzz_stored_skin", "short_lines", b"\0" + zlib.compress(stored([], b"x\r\n" * 300000), 9))
 
