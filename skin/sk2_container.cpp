@@ -9,7 +9,7 @@ const char* const kSkinWrongPasswordMessage = "Wrong password!";
 
 namespace {
 
-[[noreturn]] void ReadFailed() { throw Exception(kSkinReadFailedMessage); }
+[[noreturn]] void ReadFailed() { RefuseSkinLoad(); }
 
 bool SameName(const AnsiString& a, const AnsiString& b) { return a.size() == b.size() && UpperCase(a) == UpperCase(b); }
 
@@ -33,6 +33,8 @@ uint32_t SmallValue(const uint8_t* p, uint32_t size) {
 }
 
 }  // namespace
+
+void RefuseSkinLoad() { throw Exception(kSkinReadFailedMessage); }
 
 const TBmpImage* TSk2SkinData::FindBitmap(const AnsiString& name) const {
     for (const TSk2Bitmap& b : Bitmaps)
@@ -63,13 +65,10 @@ TSk2SkinData ParseSk2Container(const uint8_t* data, size_t size) {
     if (GetLE32(header + 12) != kSk2HeaderSize) ReadFailed();
     uint32_t entryOffset = GetLE32(header + 20);
     std::vector<bool> seen(size);   // one bit per container byte, whatever the chain claims
-    // What the lists keep, and the entry data the bitmaps read: a range named by many entries
-    // is counted each time it is read.
-    uint64_t budget = kSk2MaxDecodedBytes, readBudget = kSk2MaxDecodedBytes;
-    auto charge = [](uint64_t& left, uint64_t bytes) {
-        if (bytes > left) ReadFailed();
-        left -= bytes;
-    };
+    // What the lists keep goes to the load's budget; the entry data the bitmaps read has its
+    // own, in which a range named by many entries is counted each time it is read.
+    TLoadBudget& budget = skin.Budget;
+    TLoadBudget readBudget(kSk2MaxDecodedBytes, RefuseSkinLoad);
     for (;;) {
         const uint8_t* entry = Slice(data, size, entryOffset, kSk2EntrySize);
         if (seen[entryOffset]) ReadFailed();
@@ -84,13 +83,13 @@ TSk2SkinData ParseSk2Container(const uint8_t* data, size_t size) {
         uint32_t dataSize = GetLE32(entry + 69);
         switch (kind) {
         case skBitmap: {
-            charge(readBudget, dataSize);
+            readBudget.Charge(dataSize);
             TMemoryStream stream;
             stream.Write(Slice(data, size, dataOffset, dataSize), static_cast<int32_t>(dataSize));
             stream.SetPosition(0);
             try {
-                TBmpImage image = ReadBmp(stream, budget);
-                charge(budget, image.Bits.size() + image.Palette.size() * sizeof(uint32_t) + sizeof(TSk2Bitmap) + name.size());
+                TBmpImage image = ReadBmp(stream, budget.Left());
+                budget.Charge(image.Bits.size() + image.Palette.size() * sizeof(uint32_t) + kBudgetRecordCost + name.size());
                 skin.Bitmaps.push_back({name, std::move(image)});
             } catch (const EInvalidGraphic&) {
                 ReadFailed();
@@ -101,18 +100,18 @@ TSk2SkinData ParseSk2Container(const uint8_t* data, size_t size) {
         }
         case skInteger:
             if (dataSize > 4) ReadFailed();
-            charge(budget, sizeof(TSk2Value) + name.size() + 11);
+            budget.Charge(kBudgetRecordCost + name.size() + 11);
             skin.Integers.push_back(
                 {name, IntToStr(static_cast<int32_t>(SmallValue(Slice(data, size, dataOffset, dataSize), dataSize)))});
             break;
         case skByte:
             if (dataSize > 1) ReadFailed();
-            charge(budget, sizeof(TSk2Value) + name.size() + 3);
+            budget.Charge(kBudgetRecordCost + name.size() + 3);
             skin.Bytes.push_back({name, IntToStr(SmallValue(Slice(data, size, dataOffset, dataSize), dataSize))});
             break;
         case skText: {
             const uint8_t* text = Slice(data, size, dataOffset, dataSize);
-            charge(budget, sizeof(TSk2Value) + name.size() + dataSize);
+            budget.Charge(kBudgetRecordCost + name.size() + dataSize);
             skin.Texts.push_back({name, AnsiString(reinterpret_cast<const char*>(text), dataSize)});
             break;
         }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "classlib/bmp_format.h"
+#include "classlib/load_budget.h"
 #include "classlib/sysutils.h"
 
 // The reader's two messages.
@@ -14,10 +15,15 @@ extern const char* const kSkinWrongPasswordMessage;   // "Wrong password!"
 constexpr uint32_t kSk2HeaderSize = 24;
 constexpr uint32_t kSk2EntrySize = 77;
 constexpr uint32_t kSk2NameSize = 64;
-// What one container may keep once read (decoded pixels, texts and values together), and what
-// its bitmaps may read of entry data. Entries may all name one data range, so without these a
-// small file could claim memory and time entry after entry; real skins keep well under 1 MiB.
+// What one skin load may build (decoded pixels, texts and values, then everything the engine
+// makes of its pictures: working copies, turned pieces, cached bitmaps), and what the
+// container's bitmaps may read of entry data. Entries may all name one data range, and a
+// 1-bit picture of a few bytes turns into 4 bytes a pixel once worked on, so without these a
+// small file could claim memory and time entry after entry; real skins take well under 1 MiB.
 constexpr uint64_t kSk2MaxDecodedBytes = 64u * 1024u * 1024u;
+
+// Refuses a skin load with kSkinReadFailedMessage (the budget's refusal for skins).
+[[noreturn]] void RefuseSkinLoad();
 
 enum TSk2EntryKind : uint8_t { skBitmap = 0, skInteger = 1, skByte = 2, skText = 3 };
 
@@ -34,6 +40,8 @@ struct TSk2Value {
 
 // The four lists in container order. Lookups ignore ASCII case; the first of equal names wins.
 struct TSk2SkinData {
+    // The load's budget: what the lists took, and what is left for whatever is built from them.
+    TLoadBudget Budget{kSk2MaxDecodedBytes, RefuseSkinLoad};
     std::vector<TSk2Bitmap> Bitmaps;
     std::vector<TSk2Value> Integers;
     std::vector<TSk2Value> Bytes;
@@ -49,7 +57,8 @@ struct TSk2SkinData {
 
 // Raises Exception(kSkinReadFailedMessage) on any malformed header, entry, offset, size,
 // bitmap, a chain that comes back to an entry it has already passed, or entries that would
-// keep or read more than kSk2MaxDecodedBytes (refused before the picture that would pass it is decoded).
+// keep or read more than kSk2MaxDecodedBytes (refused before the picture that would pass it is
+// decoded). What the lists keep is charged to the result's Budget.
 TSk2SkinData ParseSk2Container(const uint8_t* data, size_t size);
 
 // Extracts "SKINDATA.SK2" from the skin file into tempName, reads it and deletes it whatever

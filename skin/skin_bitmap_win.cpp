@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "skin/skin_cache_parts.h"
+
 void AssignPixels(TBitmap* bitmap, const TSkinPixels& pixels) {
     bitmap->SetPixelFormat(pf24bit);
     bitmap->SetSize(pixels.Width, pixels.Height);
@@ -34,4 +36,10 @@ TSkinPixels PixelsFromBitmap(TBitmap* bitmap) {
             pixels.At(x, y) = row[3 * x + 2] | (uint32_t(row[3 * x + 1]) << 8) | (uint32_t(row[3 * x]) << 16);
     }
     return pixels;
+}
+
+TSkinPixels PixelsFromBitmap(TBitmap* bitmap, TLoadBudget& budget) {
+    if (!bitmap || bitmap->Empty()) return TSkinPixels();
+    budget.Charge(PictureReadCost(bitmap->GetWidth(), bitmap->GetHeight()));
+    return PixelsFromBitmap(bitmap);
 }

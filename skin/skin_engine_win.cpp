@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "classlib/sysutils.h"
+#include "skin/skin_cache_parts.h"
 #include "skin/skin_hook_win.h"
 #include "skin/skin_menu_win.h"
 #include "skin/skin_registry_win.h"
@@ -301,12 +302,21 @@ bool TlumSkinEngine::GetSkinBitmapPart(uint8_t index, TBitmap* target, int k, in
 }
 
 void TlumSkinEngine::ApplySkin(TObject*) {
-    FFormBrush.Reset();
     if (OnSkinChanging) OnSkinChanging(this);
-    TSkinMetrics m;
     const TlumSkinReader& r = *FReader;
+    auto scrollBtnRes = std::make_unique<TlumSkinScrollBtnRes>();
+    auto progressBarRes = std::make_unique<TlumSkinProgressBarRes>();
+    auto tabRes = std::make_unique<TlumSkinTabRes>();
+    scrollBtnRes->SetReader(FReader.get());
+    progressBarRes->SetReader(FReader.get());
+    tabRes->SetReader(FReader.get());
+    // The menu check image is a copy of the skin's icon, given to the image list at 32 bits.
+    TBitmap* checkIcon = r.GetSkinBitmap(SKIN2_CHECKEDMENUICON);
+    if (checkIcon && r.GetFileReader())
+        r.GetFileReader()->Budget().Charge(2 * WorkingCopyCost(checkIcon->GetWidth(), checkIcon->GetHeight()));
+
+    TSkinMetrics m;
     m.FormColor = r.GetSkinColor(SKIN2_FORMCOLOR);
-    if (m.FormColor != -1) FFormBrush.Reset(CreateSolidBrush(ColorToRGB(m.FormColor)));
     m.TitleRegionMinY = r.GetSkinPosition(SKIN2_TITLEBARREGIONMINY);
     m.TitleRegionMaxY = r.GetSkinPosition(SKIN2_TITLEBARREGIONMAXY);
     m.BottomRegionMinY = r.GetSkinPosition(SKIN2_BOTTOMREGIONMINY);
@@ -328,10 +338,14 @@ void TlumSkinEngine::ApplySkin(TObject*) {
     m.ButtonY = r.GetSkinPosition(SKIN2_TITLEBARBUTTONPOSY);
     m.TitleFontColor = r.GetSkinColor(SKIN2_TITLEFONTCOLOR);
     for (int i = 0; i < 13; ++i) m.MenuColors[i] = r.GetSkinColor(static_cast<uint8_t>(SKIN2_MENUBARSTARTCOLOR + i));
+
+    // From here the new skin is in place: a failure below no longer brings the old one back.
     FMetrics = m;
-    FScrollBtnRes.SetReader(FReader.get());
-    FProgressBarRes.SetReader(FReader.get());
-    FTabRes.SetReader(FReader.get());
+    FFormBrush.Reset(m.FormColor != -1 ? CreateSolidBrush(ColorToRGB(m.FormColor)) : nullptr);
+    FScrollBtnRes = std::move(scrollBtnRes);
+    FProgressBarRes = std::move(progressBarRes);
+    FTabRes = std::move(tabRes);
+    FReader->CommitLoad();
     ApplyMenuCheckImage();
     // A window may go while it is re-skinned: the list is walked as it was.
     std::vector<TlumSkinWindow*> windows;

@@ -92,9 +92,9 @@ public:
     bool GetDrawScrollBar() const override { return FDrawScrollBar; }
     void SkinWindow(HWND window, bool fromHook) override;
     TColor GetSkinColor(uint8_t index) const override { return FReader->GetSkinColor(index); }
-    TlumSkinScrollBtnRes* GetScrollBtnRes() override { return &FScrollBtnRes; }
-    TlumSkinProgressBarRes* GetProgressBarRes() { return &FProgressBarRes; }
-    TlumSkinTabRes* GetTabRes() { return &FTabRes; }
+    TlumSkinScrollBtnRes* GetScrollBtnRes() override { return FScrollBtnRes.get(); }
+    TlumSkinProgressBarRes* GetProgressBarRes() { return FProgressBarRes.get(); }
+    TlumSkinTabRes* GetTabRes() { return FTabRes.get(); }
 
     // Further stored skins, held for the application; the engine never switches to them.
     TlumSkinCollection* GetAdditionalBuiltInSkins() { return &FAdditionalBuiltInSkins; }
@@ -106,7 +106,10 @@ public:
     void ReleaseSkinWindow(TlumSkinWindow* window);
     void SkinAllOpenForms();
     void UnskinAllButOwner();
-    // The reader's OnLoad: takes the metrics and reskins every skin window.
+    // The reader's OnLoad: takes the metrics and reskins every skin window. It builds the caches
+    // of the new skin before it lets go of anything of the old one: a build that fails (a skin
+    // past its budget, an allocation that fails) changes nothing, and the reader takes its
+    // previous skin back.
     void ApplySkin(TObject* sender);
 
     TBitmap* GetSkinBitmap(uint8_t index) const { return FReader->GetSkinBitmap(index); }
@@ -142,10 +145,10 @@ private:
 
     std::vector<std::unique_ptr<TlumSkinWindow>> FSkinWindows;
     std::unique_ptr<TlumSkinReader> FReader;
-    TlumSkinScrollBtnRes FScrollBtnRes;
+    std::unique_ptr<TlumSkinScrollBtnRes> FScrollBtnRes = std::make_unique<TlumSkinScrollBtnRes>();
     TlumSkinCollection FAdditionalBuiltInSkins{this};
-    TlumSkinProgressBarRes FProgressBarRes;
-    TlumSkinTabRes FTabRes;
+    std::unique_ptr<TlumSkinProgressBarRes> FProgressBarRes = std::make_unique<TlumSkinProgressBarRes>();
+    std::unique_ptr<TlumSkinTabRes> FTabRes = std::make_unique<TlumSkinTabRes>();
     TBrushHandle FFormBrush;
     TSkinMetrics FMetrics;
     TStringList FAutoSkinWndClassNames;

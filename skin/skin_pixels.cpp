@@ -164,8 +164,9 @@ bool IsWholeThumb(const TSkinPixels* thumb, int32_t scrollBarColor) {
 namespace {
 
 // One band of a border bitmap: whole rows above and below the scanned band, opaque runs within.
-void AddBandRects(std::vector<TRect>& rects, const TSkinPixels& bitmap, int minY, int maxY, int32_t transparent,
-                  int width, int shift) {
+// False, with the band left unfinished, once the rectangles pass maxRects.
+bool AddBandRects(std::vector<TRect>& rects, const TSkinPixels& bitmap, int minY, int maxY, int32_t transparent,
+                  int width, int shift, size_t maxRects) {
     const int h = bitmap.Height;
     int first = minY == -1 ? 0 : minY;
     int end = minY >= maxY ? h : maxY + 1;
@@ -181,10 +182,12 @@ void AddBandRects(std::vector<TRect>& rects, const TSkinPixels& bitmap, int minY
             }
             int start = x;
             while (x < bitmap.Width && static_cast<int32_t>(bitmap.At(x, y)) != transparent) ++x;
+            if (rects.size() >= maxRects) return false;
             rects.push_back(TRect(start, shift + y, x, shift + y + 1));
         }
     }
     if (end < h) rects.push_back(TRect(0, shift + end, width, shift + h));
+    return true;
 }
 
 }  // namespace
@@ -195,11 +198,14 @@ std::vector<TRect> WindowRegionRects(const TRegionSpec& s) {
     const bool bottom = s.BottomNeedsRegion && s.Bottom;
     const int t = caption ? s.Caption->Height : 0;
     const int b = bottom ? s.Bottom->Height : 0;
-    if (caption) AddBandRects(rects, *s.Caption, s.CaptionMinY, s.CaptionMaxY, s.TransparentColor, s.Width, 0);
+    bool within = !caption ||
+                  AddBandRects(rects, *s.Caption, s.CaptionMinY, s.CaptionMaxY, s.TransparentColor, s.Width, 0, s.MaxRects);
     rects.push_back(TRect(0, t, s.Width, s.Height - b));
-    if (bottom)
-        AddBandRects(rects, *s.Bottom, s.BottomMinY, s.BottomMaxY, s.TransparentColor, s.Width, s.Height - b);
-    else
+    if (!bottom)
         rects.push_back(TRect(0, s.Height - b, s.Width, s.Height));
+    else if (within)
+        within = AddBandRects(rects, *s.Bottom, s.BottomMinY, s.BottomMaxY, s.TransparentColor, s.Width, s.Height - b,
+                              s.MaxRects);
+    if (!within || rects.size() > s.MaxRects) return {TRect(0, 0, s.Width, s.Height)};
     return rects;
 }

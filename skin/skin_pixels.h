@@ -2,6 +2,7 @@
 // colour replacement, the rows of scroll-thumb pieces and the runs of a window region.
 // Colours are Windows colour values (0x00BBGGRR); -1 (a missing skin colour) matches no pixel.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -55,6 +56,12 @@ std::vector<TSkinPixels> CutScrollThumb(const TSkinPixels& thumb);
 // (1, 10) is 0xB23901.
 bool IsWholeThumb(const TSkinPixels* thumb, int32_t scrollBarColor);
 
+// Most rectangles a skinned window's region is made of. A caption or bottom picture whose runs
+// would take more (a checkerboard of 32768 x 16 takes 262,144; a real caption a few dozen)
+// shapes nothing: the window keeps its whole rectangle. Beyond this a region costs seconds to
+// build and more to hand to the window system, which may refuse it outright.
+constexpr size_t kMaxRegionRects = 16384;
+
 // Rectangles whose union is a skinned window's region (before combining).
 struct TRegionSpec {
     const TSkinPixels* Caption = nullptr;
@@ -66,5 +73,7 @@ struct TRegionSpec {
     int32_t TransparentColor = -1;
     int Height = 0;   // window height
     int Width = 0;    // window width
+    size_t MaxRects = kMaxRegionRects;
 };
+// More than spec.MaxRects rectangles: the whole window (0, 0, Width, Height) alone.
 std::vector<TRect> WindowRegionRects(const TRegionSpec& spec);

@@ -2,6 +2,7 @@
 
 #include "classlib/fileio.h"
 #include "skin/skin_bitmap_win.h"
+#include "skin/skin_cache_parts.h"
 #include "skin/skin_temp.h"
 
 Tsk2SkinFileReader::Tsk2SkinFileReader(const AnsiString& fileName, const AnsiString& password)
@@ -47,37 +48,51 @@ TlumSkinReader::TlumSkinReader(const AnsiString& fileName, const AnsiString& pas
 }
 
 void TlumSkinReader::LoadSkin(const AnsiString& fileName, const AnsiString& password) {
-    FFileReader.reset();
-    FLoaded = false;
-    if (FileExists(fileName)) Adopt(std::make_unique<Tsk2SkinFileReader>(fileName, password));
-    if (OnLoad) OnLoad(this);
+    Replace([&] {
+        return FileExists(fileName) ? std::make_unique<Tsk2SkinFileReader>(fileName, password) : nullptr;
+    });
 }
 
 void TlumSkinReader::LoadSkinData(const std::vector<uint8_t>& skinFile, const AnsiString& password) {
-    FFileReader.reset();
-    FLoaded = false;
-    Adopt(std::make_unique<Tsk2SkinFileReader>(skinFile, password));
-    if (OnLoad) OnLoad(this);
+    Replace([&] { return std::make_unique<Tsk2SkinFileReader>(skinFile, password); });
 }
 
-void TlumSkinReader::Adopt(std::unique_ptr<Tsk2SkinFileReader> reader) {
-    FFileReader = std::move(reader);
+void TlumSkinReader::Replace(const std::function<std::unique_ptr<Tsk2SkinFileReader>()>& open) {
+    std::unique_ptr<Tsk2SkinFileReader> previous = std::move(FFileReader);
+    const bool wasLoaded = FLoaded;
+    auto restore = [&] {
+        FFileReader = std::move(previous);
+        FLoaded = wasLoaded;
+    };
+    FCommitted = false;
     try {
-        const TColor transparent = GetSkinColor(SKIN2_TRANSCOLOR);
-        // A skin without a transparent colour has no transparency (-1 is no system colour).
-        if (transparent != -1) FFileReader->SetTransparentColor(transparent);
-        const TColor form = GetSkinColor(SKIN2_FORMCOLOR);
-        TBitmap* track = GetSkinBitmap(SKIN2_TRACKBAR);
-        if (track && transparent != -1 && form != -1) {
-            TSkinPixels pixels = PixelsFromBitmap(track);
-            ReplaceColor(pixels, transparent, static_cast<int32_t>(ColorToRGB(form)));
-            AssignPixels(track, pixels);
-        }
-    } catch (...) {
-        FFileReader.reset();
+        std::unique_ptr<Tsk2SkinFileReader> reader = open();
+        if (reader) Adopt(*reader);
+        FFileReader = std::move(reader);
+        FLoaded = FFileReader != nullptr;
+        if (OnLoad) OnLoad(this);
+    } catch (const Exception&) {
+        if (!FCommitted) restore();
         throw;
+    } catch (const std::exception&) {
+        if (FCommitted) throw;
+        restore();
+        throw Exception(kSkinReadFailedMessage);
     }
-    FLoaded = true;
+}
+
+// The track bar's transparent pixels take the form colour, at the cost of the load's budget.
+void TlumSkinReader::Adopt(Tsk2SkinFileReader& reader) {
+    const TColor transparent = reader.GetInteger(SkinKeyName(kgColor, SKIN2_TRANSCOLOR));
+    // A skin without a transparent colour has no transparency (-1 is no system colour).
+    if (transparent != -1) reader.SetTransparentColor(transparent);
+    const TColor form = reader.GetInteger(SkinKeyName(kgColor, SKIN2_FORMCOLOR));
+    TBitmap* track = reader.GetBitmap(SkinKeyName(kgBitmap, SKIN2_TRACKBAR));
+    if (track && transparent != -1 && form != -1) {
+        TSkinPixels pixels = PixelsFromBitmap(track, reader.Budget());
+        RecolourTrackBar(pixels, transparent, static_cast<int32_t>(ColorToRGB(form)), reader.Budget());
+        AssignPixels(track, pixels);
+    }
 }
 
 TBitmap* TlumSkinReader::GetSkinBitmap(uint8_t index) const {

@@ -1,6 +1,7 @@
 #include "skin/skin_res_win.h"
 
 #include "skin/skin_bitmap_win.h"
+#include "skin/skin_cache_parts.h"
 #include "skin/skin_engine_intf.h"
 #include "skin/skin_utils_win.h"
 
@@ -10,10 +11,13 @@ TSkinCacheBitmap Cached(const TSkinPixels& pixels) {
     return pixels.Empty() ? nullptr : BitmapFromPixels(pixels);
 }
 
-TSkinPixels Turned(TSkinPixels pixels, void (*turn)(TSkinPixels&)) {
-    turn(pixels);
-    return pixels;
+template <size_t N>
+void CacheAll(std::array<TSkinCacheBitmap, N>& set, const TSkinPixels (&parts)[N]) {
+    for (size_t i = 0; i < N; ++i) set[i] = Cached(parts[i]);
 }
+
+// The skin being loaded: its file reader, which holds the load's budget; nullptr without a skin.
+Tsk2SkinFileReader* LoadedSkin(TlumSkinReader* reader) { return reader ? reader->GetFileReader() : nullptr; }
 
 }  // namespace
 
@@ -28,76 +32,68 @@ void TlumSkinScrollBtnRes::Clear() {
     FWholeThumb = false;
 }
 
+// Each cache makes all its new bitmaps before it lets go of the old ones: a load that fails
+// half-way leaves it as it was.
 void TlumSkinScrollBtnRes::Rebuild() {
-    Clear();
-    if (!FReader || !FReader->GetLoaded()) return;
+    Tsk2SkinFileReader* skin = LoadedSkin(FReader);
+    if (!skin || !FReader->GetLoaded()) return Clear();
+    TLoadBudget& budget = skin->Budget();
     const int32_t transparent = FReader->GetSkinColor(SKIN2_TRANSCOLOR);
     const TColor scrollColor = FReader->GetSkinColor(SKIN2_SCROLLBARCOLOR);
     const int32_t scrollRgb = scrollColor == -1 ? -1 : static_cast<int32_t>(ColorToRGB(scrollColor));
-    auto recolour = [&](TSkinPixels p) {
-        ReplaceColor(p, transparent, scrollRgb);
-        return p;
-    };
-
-    const TSkinPixels up = PixelsFromBitmap(FReader->GetSkinBitmap(SKIN2_SCROLLBARUPBUTTON));
-    const TSkinPixels down = PixelsFromBitmap(FReader->GetSkinBitmap(SKIN2_SCROLLBARDOWNBUTTON));
-    TSkinPixels arrows[6];
-    for (int k = 1; k <= 3; ++k) {
-        if (!up.Empty()) ExtractSlice(&up, arrows[k - 1], 3, k);
-        if (!down.Empty()) ExtractSlice(&down, arrows[k + 2], 3, k);
-    }
+    const TSkinPixels up = PixelsFromBitmap(FReader->GetSkinBitmap(SKIN2_SCROLLBARUPBUTTON), budget);
+    const TSkinPixels down = PixelsFromBitmap(FReader->GetSkinBitmap(SKIN2_SCROLLBARDOWNBUTTON), budget);
     TBitmap* thumbBitmap = FReader->GetSkinBitmap(SKIN2_SCROLLBAR);
-    // Without a thumb bitmap the arrows keep their own colours.
-    for (int i = 0; i < 6; ++i) {
-        TSkinPixels arrow = thumbBitmap ? recolour(arrows[i]) : arrows[i];
-        FVertArrows[i] = Cached(arrow);
-        FHorzArrows[i] = Cached(Turned(arrow, RotateLeft90));
-    }
-    if (!thumbBitmap) return;
-
-    const TSkinPixels thumb = PixelsFromBitmap(thumbBitmap);
-    FWholeThumb = IsWholeThumb(&thumb, scrollColor);
-    if (FWholeThumb) {
-        FWholeV = Cached(thumb);
-        FWholeH = Cached(Turned(thumb, RotateLeft90));
-    }
-    std::vector<TSkinPixels> pieces = CutScrollThumb(thumb);
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        TSkinPixels piece = recolour(pieces[i]);
-        FVertThumbs[i] = Cached(piece);
-        FHorzThumbs[i] = Cached(Turned(piece, RotateLeft90));
-    }
+    const TSkinPixels thumb = PixelsFromBitmap(thumbBitmap, budget);
+    const TScrollBarParts parts =
+        BuildScrollBarParts(up, down, thumbBitmap ? &thumb : nullptr, transparent, scrollColor, scrollRgb, budget);
+    std::array<TSkinCacheBitmap, 6> vertArrows, horzArrows;
+    std::array<TSkinCacheBitmap, 5> vertThumbs, horzThumbs;
+    CacheAll(vertArrows, parts.VertArrows);
+    CacheAll(horzArrows, parts.HorzArrows);
+    CacheAll(vertThumbs, parts.VertThumbs);
+    CacheAll(horzThumbs, parts.HorzThumbs);
+    TSkinCacheBitmap wholeV = Cached(parts.WholeV), wholeH = Cached(parts.WholeH);
+    FVertArrows = std::move(vertArrows);
+    FHorzArrows = std::move(horzArrows);
+    FVertThumbs = std::move(vertThumbs);
+    FHorzThumbs = std::move(horzThumbs);
+    FWholeV = std::move(wholeV);
+    FWholeH = std::move(wholeH);
+    FWholeThumb = parts.WholeThumb;
     FThumbWidth = FVertThumbs[0] ? FVertThumbs[0]->GetWidth() : 0;
 }
 
 void TlumSkinTabRes::Rebuild() {
-    for (auto& b : FBitmaps) b.reset();
-    if (!FReader) return;
-    TSkinPixels sources[3];
-    sources[0] = PixelsFromBitmap(FReader->GetSkinBitmap(SKIN2_TABCONTROLLINE));
-    const TSkinPixels tabs = PixelsFromBitmap(FReader->GetSkinBitmap(SKIN2_TABCONTROL));
-    if (!tabs.Empty()) {
-        ExtractSlice(&tabs, sources[1], 2, 2);   // the tab that is not selected
-        ExtractSlice(&tabs, sources[2], 2, 1);   // the selected tab
+    // A reader that is not loaded has no pictures: every piece is empty.
+    Tsk2SkinFileReader* skin = LoadedSkin(FReader);
+    if (!skin) {
+        for (auto& b : FBitmaps) b.reset();
+        return;
     }
-    for (int s = 0; s < 3; ++s) {
-        FBitmaps[size_t(4 * s)] = Cached(sources[s]);
-        FBitmaps[size_t(4 * s + 1)] = Cached(Turned(sources[s], RotateLeft90));
-        FBitmaps[size_t(4 * s + 2)] = Cached(Turned(sources[s], Rotate180));
-        FBitmaps[size_t(4 * s + 3)] = Cached(Turned(sources[s], RotateRight90));
-    }
+    TLoadBudget& budget = skin->Budget();
+    const TSkinPixels line = PixelsFromBitmap(FReader->GetSkinBitmap(SKIN2_TABCONTROLLINE), budget);
+    const TSkinPixels tabs = PixelsFromBitmap(FReader->GetSkinBitmap(SKIN2_TABCONTROL), budget);
+    const TTabParts parts = BuildTabParts(line, tabs, budget);
+    std::array<TSkinCacheBitmap, 12> built;
+    CacheAll(built, parts.Pictures);
+    FBitmaps = std::move(built);
 }
 
 void TlumSkinProgressBarRes::Rebuild() {
-    for (auto* set : {&FHorz, &FVert})
-        for (auto& b : *set) b.reset();
-    FWidth1 = FWidth4 = 0;
-    if (!FReader || !FReader->GetLoaded()) return;
-    for (int i = 0; i < 4; ++i) {
-        TSkinPixels piece = PixelsFromBitmap(FReader->GetSkinBitmap(static_cast<uint8_t>(SKIN2_PROGRESSBAR1 + i)));
-        FHorz[size_t(i)] = Cached(piece);
-        FVert[size_t(i)] = Cached(Turned(piece, RotateLeft90));
+    Tsk2SkinFileReader* skin = LoadedSkin(FReader);
+    std::array<TSkinCacheBitmap, 4> horz, vert;
+    if (skin && FReader->GetLoaded()) {
+        TLoadBudget& budget = skin->Budget();
+        TSkinPixels pieces[4];
+        for (int i = 0; i < 4; ++i)
+            pieces[i] = PixelsFromBitmap(FReader->GetSkinBitmap(static_cast<uint8_t>(SKIN2_PROGRESSBAR1 + i)), budget);
+        const TProgressBarParts parts = BuildProgressBarParts(pieces, budget);
+        CacheAll(horz, parts.Horz);
+        CacheAll(vert, parts.Vert);
     }
+    FHorz = std::move(horz);
+    FVert = std::move(vert);
     FWidth1 = FHorz[0] ? FHorz[0]->GetWidth() : 0;
     FWidth4 = FHorz[3] ? FHorz[3]->GetWidth() : 0;
 }

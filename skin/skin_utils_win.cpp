@@ -6,6 +6,7 @@
 
 #include "classlib/gui/application.h"
 #include "classlib/gui/forms.h"
+#include "classlib/gui/handles.h"
 #include "skin/skin_bitmap_win.h"
 #include "skin/skin_engine_intf.h"
 #include "skin/skin_keys.h"
@@ -363,6 +364,54 @@ void DrawNinePart(TBitmap* bitmap, TCanvas* canvas, const TRect& r, TColor trans
     }
 }
 
+namespace {
+
+// A described region's rectangles are added one at a time (by Wine, as by older systems), each
+// in time of the region made so far: a caption of many runs took minutes. Rectangles go through
+// ExtCreateRegion in batches of this many, and the batches' regions are joined two by two, each
+// join in time of its two halves: about n log n in all.
+constexpr size_t kRegionBatch = 256;
+
+HRGN RegionOfRects(const std::vector<TRect>& rects, size_t first, size_t count) {
+    std::vector<uint8_t> buffer(sizeof(RGNDATAHEADER) + count * sizeof(RECT));
+    RGNDATA* data = reinterpret_cast<RGNDATA*>(buffer.data());
+    data->rdh.dwSize = sizeof(RGNDATAHEADER);
+    data->rdh.iType = RDH_RECTANGLES;
+    data->rdh.nCount = static_cast<DWORD>(count);
+    data->rdh.nRgnSize = static_cast<DWORD>(count * sizeof(RECT));
+    RECT* out = reinterpret_cast<RECT*>(data->Buffer);
+    RECT bounds{0, 0, 0, 0};
+    for (size_t i = 0; i < count; ++i) {
+        out[i] = ToRECT(rects[first + i]);
+        UnionRect(&bounds, &bounds, &out[i]);
+    }
+    data->rdh.rcBound = bounds;
+    return ExtCreateRegion(nullptr, static_cast<DWORD>(buffer.size()), data);
+}
+
+// The union of the rectangles as one region (the caller owns it), or nullptr.
+HRGN UnionOfRects(const std::vector<TRect>& rects) {
+    const size_t batches = std::max<size_t>(1, (rects.size() + kRegionBatch - 1) / kRegionBatch);
+    std::vector<TRegionHandle> regions(batches);
+    for (size_t b = 0; b < batches; ++b) {
+        const size_t first = b * kRegionBatch;
+        regions[b].Reset(RegionOfRects(rects, first, std::min(kRegionBatch, rects.size() - first)));
+        if (!regions[b]) return nullptr;
+    }
+    // Region i takes in region i + step, for steps 1, 2, 4, ...: the halves stay the same size.
+    for (size_t step = 1; step < batches; step *= 2)
+        for (size_t i = 0; i + step < batches; i += 2 * step) {
+            TRegionHandle both(CreateRectRgn(0, 0, 0, 0));
+            if (!both || CombineRgn(both.Get(), regions[i].Get(), regions[i + step].Get(), RGN_OR) == ERROR)
+                return nullptr;
+            regions[i] = std::move(both);
+            regions[i + step].Reset();
+        }
+    return regions[0].Release();
+}
+
+}  // namespace
+
 bool BuildWindowRegion(HWND window, TBitmap* caption, TBitmap* bottom, bool captionNeedsRegion, bool bottomNeedsRegion,
                        int captionMinY, int captionMaxY, int bottomMinY, int bottomMaxY, TColor transparentColor,
                        int height, int width) {
@@ -382,18 +431,7 @@ bool BuildWindowRegion(HWND window, TBitmap* caption, TBitmap* bottom, bool capt
     spec.Width = width;
     std::vector<TRect> rects = WindowRegionRects(spec);
     rects.erase(std::remove_if(rects.begin(), rects.end(), [](const TRect& r) { return r.IsEmpty(); }), rects.end());
-
-    // All rectangles in one region description: no temporary regions to give back.
-    std::vector<uint8_t> buffer(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
-    RGNDATA* data = reinterpret_cast<RGNDATA*>(buffer.data());
-    data->rdh.dwSize = sizeof(RGNDATAHEADER);
-    data->rdh.iType = RDH_RECTANGLES;
-    data->rdh.nCount = static_cast<DWORD>(rects.size());
-    data->rdh.nRgnSize = static_cast<DWORD>(rects.size() * sizeof(RECT));
-    data->rdh.rcBound = RECT{0, 0, width, height};
-    RECT* out = reinterpret_cast<RECT*>(data->Buffer);
-    for (size_t i = 0; i < rects.size(); ++i) out[i] = ToRECT(rects[i]);
-    HRGN region = ExtCreateRegion(nullptr, static_cast<DWORD>(buffer.size()), data);
+    HRGN region = UnionOfRects(rects);
     if (!region) return false;
     if (!SetWindowRgn(window, region, TRUE)) {
         DeleteObject(region);   // not taken by the window

@@ -1,5 +1,6 @@
 #include "skindata/skin_data.h"
 
+#include "skindata/budgeted_ini.h"
 #include "skindata/gw_utils.h"
 #include "skindata/skin_broadcast.h"
 #include "skindata/gw_zlib_streams.h"
@@ -30,14 +31,14 @@ void TgwCompressedStoredSkin::BuildFromIniFile(const AnsiString& path) {
     FCompressedData.Clear();
     // Loading refuses a stored skin that inflates past kMaxStoredSkinSize; building refuses it
     // alike, with the same message, as soon as the pictures read so far pass it.
-    // The same goes for the memory that loading lets the pictures and the text take.
+    // The same goes for the budget of a load: its pictures, its text, and the sections and
+    // descriptors built from the text.
     int64_t storedSize = 4 + 3 + 4;   // version, three flags, the active count
-    uint64_t loadedCost = 0;
+    TLoadBudget budget(kMaxStoredSkinPixels, [] { throw ECompressionError("decompressed data too large"); });
     auto keep = [&](int64_t bytes, uint64_t cost) {
         storedSize += bytes;
-        loadedCost += cost;
-        if (storedSize > kMaxStoredSkinSize || loadedCost > kMaxStoredSkinPixels)
-            throw ECompressionError("decompressed data too large");
+        if (storedSize > kMaxStoredSkinSize) throw ECompressionError("decompressed data too large");
+        budget.Charge(cost);
     };
     auto keepPicture = [&](const TBmpImage& image) { keep(StoredPictureSize(image), LoadedPictureCost(image)); };
     auto load = [&](const AnsiString& name) {
@@ -60,6 +61,7 @@ void TgwCompressedStoredSkin::BuildFromIniFile(const AnsiString& path) {
     }
     skin.IniText = lines.GetText();
     keep(static_cast<int64_t>(skin.IniText.size()), LoadedIniTextCost(skin.IniText));
+    TgwSkinData(nullptr).LoadSections(ini, budget);
 
     TMemoryStream raw;
     WriteStoredSkin(raw, skin);
@@ -144,13 +146,16 @@ void TgwSkinData::SplitSectionAndKind(const AnsiString& text, AnsiString& sectio
 
 namespace {
 
+// Entries may all name one section: each descriptor pays for itself and for every value it
+// copies or parses, through the budgeted INI.
 template <class Root, class Create>
-void LoadDescriptors(const TCustomIniFile& ini, const AnsiString& section, std::vector<std::unique_ptr<Root>>& list,
+void LoadDescriptors(const TBudgetedIni& ini, const AnsiString& section, std::vector<std::unique_ptr<Root>>& list,
                      Create create) {
     // A missing entry reads as empty and names no kind: skipped like any other.
     for (int32_t index : IniListIndexes(ini, section, ini.ReadInteger(section, "count", 0))) {
         AnsiString name, kind;
         TgwSkinData::SplitSectionAndKind(ini.ReadString(section, IntToStr(index), AnsiString()), name, kind);
+        ini.Budget().Charge(kBudgetRecordCost);
         std::unique_ptr<Root> d = create(kind, name);
         if (!d) continue;   // a kind that names no class
         Root* added = d.get();
@@ -162,11 +167,13 @@ void LoadDescriptors(const TCustomIniFile& ini, const AnsiString& section, std::
 }  // namespace
 
 void TgwSkinData::LoadSkinObjects(const TCustomIniFile& ini) {
-    LoadDescriptors(ini, "SKINOBJECTS", SkinObjectList, CreateSkinObject);
+    TLoadBudget budget = StoredSkinBudget();
+    LoadDescriptors(TBudgetedIni(ini, budget), "SKINOBJECTS", SkinObjectList, CreateSkinObject);
 }
 
 void TgwSkinData::LoadSkinControls(const TCustomIniFile& ini) {
-    LoadDescriptors(ini, "SKINCONTROLS", SkinControlList, CreateSkinControl);
+    TLoadBudget budget = StoredSkinBudget();
+    LoadDescriptors(TBudgetedIni(ini, budget), "SKINCONTROLS", SkinControlList, CreateSkinControl);
 }
 
 void TgwSkinData::LoadCompressedStoredSkin(TgwCompressedStoredSkin* stored) {
@@ -199,7 +206,8 @@ void TgwSkinData::LoadStoredSkin(TgwCompressedStoredSkin* stored) {
     stored->DecompressToStream(&raw);
     raw.SetPosition(0);
     TgwStoredSkin skin;
-    if (!ReadStoredSkin(raw, skin)) return;
+    TLoadBudget budget = StoredSkinBudget();
+    if (!ReadStoredSkin(raw, skin, budget)) return;
     Picture = std::move(skin.Picture);
     InactivePicture = std::move(skin.InactivePicture);
     Mask = std::move(skin.Mask);
@@ -209,7 +217,12 @@ void TgwSkinData::LoadStoredSkin(TgwCompressedStoredSkin* stored) {
     lines.SetText(skin.IniText);
     TMemIniFile ini;
     ini.SetStrings(lines);
+    LoadSections(ini, budget);
+    Empty = false;
+}
 
+void TgwSkinData::LoadSections(const TCustomIniFile& text, TLoadBudget& budget) {
+    const TBudgetedIni ini(text, budget);
     SkinName = ini.ReadString("VERSION", "skinname", AnsiString());
     SkinAuthor = ini.ReadString("VERSION", "skinauthor", AnsiString());
     AuthorEmail = ini.ReadString("VERSION", "authoremail", AnsiString());
@@ -224,7 +237,6 @@ void TgwSkinData::LoadStoredSkin(TgwCompressedStoredSkin* stored) {
     PopupWindow.LoadFromIni(ini);
     HintWindow.LoadFromIni(ini);
     SkinColors.LoadFromIni(ini);
-    LoadSkinObjects(ini);
-    LoadSkinControls(ini);
-    Empty = false;
+    LoadDescriptors(ini, "SKINOBJECTS", SkinObjectList, CreateSkinObject);
+    LoadDescriptors(ini, "SKINCONTROLS", SkinControlList, CreateSkinControl);
 }

@@ -14,6 +14,7 @@
 #include "classlib/bmp_format.h"
 #include "classlib/classes.h"
 #include "classlib/inifiles.h"
+#include "classlib/load_budget.h"
 #include "skindata/resource_strings.h"
 #include "skindata/skin_descriptors.h"
 #include "skindata/skin_sections.h"
@@ -89,6 +90,8 @@ public:
     void ClearSkin();
     void LoadCompressedStoredSkin(TgwCompressedStoredSkin* stored);
     void LoadFormInfo(const TCustomIniFile& ini) { FormInfo.LoadFromIni(ini, !MaskName.empty()); }
+    // Each descriptor and each value it reads is charged to a budget of a stored skin's size (a
+    // loaded skin's descriptors take what is left of its load's budget).
     void LoadSkinObjects(const TCustomIniFile& ini);
     void LoadSkinControls(const TCustomIniFile& ini);
 
@@ -103,7 +106,11 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    friend class TgwCompressedStoredSkin;
     void LoadStoredSkin(TgwCompressedStoredSkin* stored);
+    // Steps of a load from the INI text on: the fixed sections and the descriptor lists, every
+    // read charged to `budget`.
+    void LoadSections(const TCustomIniFile& ini, TLoadBudget& budget);
     TgwCompressedStoredSkin* FCompressedStoredSkin = nullptr;
     TgwResourceStrData* FResourceStrData = nullptr;
 };

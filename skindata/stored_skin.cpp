@@ -12,8 +12,8 @@ int64_t BytesLeft(TStream& s) { return s.GetSize() - s.GetPosition(); }
 
 // One BMP file at the stream's position, taken whole by its own bfSize, so that the next
 // item starts right after it whatever the picture's headers say. Its pixels are taken from
-// the budget that all pictures of the skin share.
-TBmpImage ReadBmpImage(TStream& s, uint64_t& pixelBudget) {
+// the load's budget.
+TBmpImage ReadBmpImage(TStream& s, TLoadBudget& budget) {
     const int64_t start = s.GetPosition();
     uint8_t header[kBmpFileHeaderSize];
     s.ReadBuffer(header, sizeof header);
@@ -25,18 +25,18 @@ TBmpImage ReadBmpImage(TStream& s, uint64_t& pixelBudget) {
     std::copy(header, header + sizeof header, image.Memory());
     s.ReadBuffer(image.Memory() + kBmpFileHeaderSize, static_cast<int32_t>(size - kBmpFileHeaderSize));
     image.SetPosition(0);
-    TBmpImage bmp = ReadBmp(image, pixelBudget);
+    TBmpImage bmp = ReadBmp(image, budget.Left());
     const uint64_t cost = LoadedPictureCost(bmp);   // the pixels fit; the rest may still not
-    if (cost > pixelBudget) throw EInvalidGraphic("Bitmap image is not valid");
-    pixelBudget -= cost;
+    if (cost > budget.Left()) throw EInvalidGraphic("Bitmap image is not valid");
+    budget.Charge(cost);
     s.SetPosition(start + size);
     return bmp;
 }
 
-TBmpImage ReadPictureEntry(TStream& s, uint64_t& pixelBudget) {
+TBmpImage ReadPictureEntry(TStream& s, TLoadBudget& budget) {
     uint8_t flag;
     s.ReadBuffer(&flag, 1);
-    return flag == 0 ? ReadBmpImage(s, pixelBudget) : TBmpImage();
+    return flag == 0 ? ReadBmpImage(s, budget) : TBmpImage();
 }
 
 void WritePictureEntry(TStream& s, const TBmpImage& image) {
@@ -59,17 +59,27 @@ void WriteLEInt32(TStream& stream, int32_t value) {
     stream.WriteBuffer(b, 4);
 }
 
+TLoadBudget StoredSkinBudget() {
+    return TLoadBudget(kMaxStoredSkinPixels,
+                       [] { throw EReadError("The stored skin takes more memory than it may"); });
+}
+
 bool ReadStoredSkin(TStream& s, TgwStoredSkin& skin) {
+    TLoadBudget budget = StoredSkinBudget();
+    return ReadStoredSkin(s, skin, budget);
+}
+
+bool ReadStoredSkin(TStream& s, TgwStoredSkin& skin, TLoadBudget& budget) {
     skin = TgwStoredSkin();
     skin.Version = ReadLEInt32(s);
     if (skin.Version > kStoredSkinVersion) return false;
-    uint64_t pixelBudget = kMaxStoredSkinPixels;   // dropped pictures cost their decoding too
-    skin.Picture = ReadPictureEntry(s, pixelBudget);
-    skin.InactivePicture = ReadPictureEntry(s, pixelBudget);
-    skin.Mask = ReadPictureEntry(s, pixelBudget);
+    // Dropped pictures cost their decoding too.
+    skin.Picture = ReadPictureEntry(s, budget);
+    skin.InactivePicture = ReadPictureEntry(s, budget);
+    skin.Mask = ReadPictureEntry(s, budget);
     if (skin.Version == 2) {
-        ReadPictureEntry(s, pixelBudget);
-        ReadPictureEntry(s, pixelBudget);
+        ReadPictureEntry(s, budget);
+        ReadPictureEntry(s, budget);
     }
     const int32_t n = ReadLEInt32(s);
     // Each picture takes at least its file header: refuse a count the bytes cannot hold
@@ -77,18 +87,20 @@ bool ReadStoredSkin(TStream& s, TgwStoredSkin& skin) {
     if (n > 0 && n > BytesLeft(s) / kBmpFileHeaderSize)
         throw EReadError(Format("Stored skin counts %d active pictures but %lld bytes are left", n,
                                 static_cast<long long>(BytesLeft(s))));
-    for (int32_t i = 0; i < n; ++i) skin.ActivePictures.push_back(ReadBmpImage(s, pixelBudget));
+    for (int32_t i = 0; i < n; ++i) skin.ActivePictures.push_back(ReadBmpImage(s, budget));
     const int64_t left = BytesLeft(s);
     skin.IniText.resize(static_cast<size_t>(left > 0 ? left : 0));
     if (!skin.IniText.empty()) s.ReadBuffer(&skin.IniText[0], static_cast<int32_t>(skin.IniText.size()));
-    if (LoadedIniTextCost(skin.IniText) > pixelBudget)
+    const uint64_t textCost = LoadedIniTextCost(skin.IniText);
+    if (textCost > budget.Left())
         throw EReadError(Format("The stored skin's INI text of %lld bytes takes more memory than it may",
                                 static_cast<long long>(skin.IniText.size())));
+    budget.Charge(textCost);
     return true;
 }
 
 uint64_t LoadedPictureCost(const TBmpImage& image) {
-    return sizeof(TBmpImage) + image.Palette.size() * sizeof(uint32_t) + image.Bits.size();
+    return kBudgetRecordCost + image.Palette.size() * sizeof(uint32_t) + image.Bits.size();
 }
 
 uint64_t LoadedIniTextCost(const AnsiString& text) {
@@ -99,7 +111,7 @@ uint64_t LoadedIniTextCost(const AnsiString& text) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         if (text[i] == '\r' || text[i] == '\n' || i + 1 == text.size()) ++lines;
     }
-    constexpr uint64_t kLineCost = 8 * sizeof(AnsiString);
+    constexpr uint64_t kLineCost = 8 * kBudgetStringCost;
     return 3 * static_cast<uint64_t>(text.size()) + lines * kLineCost;
 }
 

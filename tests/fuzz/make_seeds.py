@@ -217,6 +217,26 @@ def expanding_skin_seeds():
     header = bytes(12) + struct.pack("<III", 24, 0, first)
     put("fuzz_skin", "shared_picture.sk2", header + entries + picture)
 
+    # Pictures that the caches cut and turn, and the track bar the reader recolours: 60 bytes
+    # each that read as 4 MiB and would be worked on at 4 bytes a pixel, four ways.
+    def container(items):
+        out = bytearray(bytes(12) + struct.pack("<III", 24, 0, 24))
+        for name, kind, data in items:
+            at = len(out) + 77
+            out += struct.pack("<64sBIII", name, kind, at, len(data), at + len(data)) + data
+        return bytes(out + struct.pack("<64sBIII", b"", 0, 0, 0, 0))
+
+    colours = [(b"SKIN2_TRANSCOLOR", 1, struct.pack("<i", 0)), (b"SKIN2_FORMCOLOR", 1, struct.pack("<i", 0xC0C0C0))]
+    blank = rle8_blank(2048, 2048)
+    worked = {"tab_line": [b"SKIN2_TABCONTROLLINE"], "tabs": [b"SKIN2_TABCONTROL"],
+              "scroll_bar": [b"SKIN2_SCROLLBARUPBUTTON", b"SKIN2_SCROLLBARDOWNBUTTON", b"SKIN2_SCROLLBAR"],
+              "progress_bar": [b"SKIN2_PROGRESSBAR1", b"SKIN2_PROGRESSBAR4"], "track_bar": [b"SKIN2_TRACKBAR"]}
+    for label, names in worked.items():
+        put("fuzz_skin", "worked_%s.sk2" % label, container(colours + [(n, 0, blank) for n in names]))
+    # All of them in one container: 40 MiB read, and more than a gigabyte if each were worked on.
+    every = [n for names in worked.values() for n in names][:10]
+    put("fuzz_skin", "worked_everything.sk2", container(colours + [(n, 0, blank) for n in every]))
+
     def stored(active, ini):
         return (struct.pack("<i", 3) + b"\1\1\1" + struct.pack("<i", len(active)) + b"".join(active) + ini)
 
@@ -226,6 +246,23 @@ def expanding_skin_seeds():
     # A list of 65,536 items read from a section of 60,000 lines.
     ini = b"[PICTURES]\r\nactivepicturescount=65536\r\n" + b"item=\r\n" * 60000
     put("fuzz_stored_skin", "long_key_list", b"\0" + zlib.compress(stored([], ini), 9))
+    # 1,000 controls naming one section of five 100 KB texts (500 MB of copies), and 2,000
+    # naming one of sixteen rectangles of 100 KB (3.2 GB of letters parsed).
+    def shared(entries, kind, keys):
+        text = b"[SKINCONTROLS]\r\ncount=%d\r\n" % entries
+        text += b"".join(b"%d=shared:%s\r\n" % (i, kind) for i in range(entries))
+        return text + b"[shared]\r\n" + b"".join(k + b"=1,2,3,4" + b"q" * 100000 + b"\r\n" for k in keys)
+    texts = [b"menubaritem", b"closebutton", b"minbutton", b"maxbutton", b"sysmenubutton"]
+    rects = [b"skinrect", b"clientrect", b"captionrect", b"rollhskinrect", b"rollvskinrect", b"rollvcaptionrect",
+             b"rollhcaptionrect", b"closebuttonrect", b"closebuttonactiverect", b"closebuttondownrect",
+             b"hrollbuttonrect", b"hrollbuttonactiverect", b"hrollbuttondownrect", b"vrollbuttonrect",
+             b"vrollbuttonactiverect", b"vrollbuttondownrect"]
+    put("fuzz_stored_skin", "shared_section_texts",
+        b"\0" + zlib.compress(stored([], shared(1000, b"mainmenubar", texts)), 9))
+    put("fuzz_stored_skin", "shared_section_rectangles",
+        b"\0" + zlib.compress(stored([], shared(2000, b"expanel", rects)), 9))
+    # 300,000 one-character lines in under 1 KB: one verdict on every build.
+    put("fuzz_stored_skin", "short_lines", b"\0" + zlib.compress(stored([], b"x\r\n" * 300000), 9))
 
 
 def long_directory_seed():

@@ -1,129 +1,43 @@
-// A skin file's cost follows its bytes: many entries naming one picture or text, and tiny
-// run-length pictures that stand for megabytes, stop at the container's budget with the
-// reader's own message, read from disk and from memory alike.
+// A skin file's cost follows its bytes: many entries naming one picture or text, tiny
+// run-length pictures that stand for megabytes, and small 1-bit pictures that a load works on
+// at 4 bytes a pixel, stop at the load's budget with the reader's own message, read from disk
+// and from memory alike.
 #include <gtest/gtest.h>
-
-#include <zlib.h>
 
 #include <cstring>
 
 #include "classlib/fileio.h"
-#include "classlib/little_endian.h"
 #include "skin/sk2_container.h"
+#include "skin/skin_cache_parts.h"
+#include "tests/skin/support/skin_file_bytes.h"
 #include "tests/support/tempdir.h"
 
 namespace {
 
-void Put16(std::string& s, uint32_t v) {
-    uint8_t b[2];
-    PutLE16(b, static_cast<uint16_t>(v));
-    s.append(reinterpret_cast<char*>(b), 2);
-}
-void Put32(std::string& s, uint32_t v) {
-    uint8_t b[4];
-    PutLE32(b, v);
-    s.append(reinterpret_cast<char*>(b), 4);
-}
-
-// A bitmap file: header, info header, palette, then `data` (pixels or run-length codes).
-std::string Bmp(int32_t width, int32_t height, uint16_t bits, uint32_t compression, uint32_t colours,
-                const std::string& data) {
-    std::string s = "BM";
-    const uint32_t offset = 14 + 40 + colours * 4;
-    Put32(s, offset + static_cast<uint32_t>(data.size()));
-    Put32(s, 0);
-    Put32(s, offset);
-    Put32(s, 40);
-    Put32(s, static_cast<uint32_t>(width));
-    Put32(s, static_cast<uint32_t>(height));
-    Put16(s, 1);
-    Put16(s, bits);
-    Put32(s, compression);
-    Put32(s, static_cast<uint32_t>(data.size()));
-    Put32(s, 0);
-    Put32(s, 0);
-    Put32(s, colours);
-    Put32(s, 0);
-    s.append(colours * 4, '\0');
-    return s + data;
-}
-
 // 512 x 512 at 32 bits: 1 MiB of pixels, a few KB once deflated.
-std::string LargePlain() { return Bmp(512, 512, 32, 0, 0, std::string(512u * 4u * 512u, '\0')); }
+std::string LargePlain() { return BmpBytes(512, 512, 32, 0, 0, std::string(512u * 4u * 512u, '\0')); }
 // 2048 x 2048 run-length picture of 60 bytes, only "end of bitmap": 4 MiB of pixels.
-std::string TinyRle() { return Bmp(2048, 2048, 8, 1, 1, std::string("\0\1", 2)); }
+std::string TinyRle() { return BmpBytes(2048, 2048, 8, 1, 1, std::string("\0\1", 2)); }
 // 1 x 1 at 24 bits, followed by padding that its entry's data range also covers.
-std::string SmallInLargeRange() { return Bmp(1, 1, 24, 0, 0, std::string(4, '\0')) + std::string(1u << 20, '\0'); }
+std::string SmallInLargeRange() { return BmpBytes(1, 1, 24, 0, 0, std::string(4, '\0')) + std::string(1u << 20, '\0'); }
 
 // A container whose `count` entries of `kind` all name the one data range `data`.
 std::string SharedContainer(uint8_t kind, int count, const std::string& data) {
     std::string s(12, '\0');
-    Put32(s, kSk2HeaderSize);
-    Put32(s, 0);
-    Put32(s, kSk2HeaderSize);
+    PutBytes32(s, kSk2HeaderSize);
+    PutBytes32(s, 0);
+    PutBytes32(s, kSk2HeaderSize);
     const uint32_t dataOffset = kSk2HeaderSize + kSk2EntrySize * static_cast<uint32_t>(count + 1);
     for (int i = 0; i <= count; ++i) {
         std::string name = i < count ? "ENTRY" + std::to_string(i) : std::string();
         name.resize(kSk2NameSize, '\0');
         s += name;
         s += static_cast<char>(kind);
-        Put32(s, i < count ? dataOffset : 0);
-        Put32(s, i < count ? static_cast<uint32_t>(data.size()) : 0);
-        Put32(s, i < count ? kSk2HeaderSize + kSk2EntrySize * static_cast<uint32_t>(i + 1) : 0);
+        PutBytes32(s, i < count ? dataOffset : 0);
+        PutBytes32(s, i < count ? static_cast<uint32_t>(data.size()) : 0);
+        PutBytes32(s, i < count ? kSk2HeaderSize + kSk2EntrySize * static_cast<uint32_t>(i + 1) : 0);
     }
     return s + data;
-}
-
-// A skin file: "SK", one deflated member "SKINDATA.SK2", no comment.
-std::string SkinFile(const std::string& container) {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-    std::string packed(deflateBound(&z, container.size()), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(container.data()));
-    z.avail_in = static_cast<uInt>(container.size());
-    z.next_out = reinterpret_cast<Bytef*>(&packed[0]);
-    z.avail_out = static_cast<uInt>(packed.size());
-    deflate(&z, Z_FINISH);
-    packed.resize(z.total_out);
-    deflateEnd(&z);
-    const uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(container.data()), static_cast<uInt>(container.size()));
-    const std::string name = "SKINDATA.SK2";
-    auto fields = [&](std::string& s) {
-        Put16(s, 0);   // flags
-        Put16(s, 8);
-        Put16(s, 0);
-        Put16(s, 0);
-        Put32(s, crc);
-        Put32(s, static_cast<uint32_t>(packed.size()));
-        Put32(s, static_cast<uint32_t>(container.size()));
-        Put16(s, static_cast<uint32_t>(name.size()));
-        Put16(s, 0);
-    };
-    std::string s = "SK\3\4";
-    Put16(s, 20);
-    fields(s);
-    s += name + packed;
-    const uint32_t directory = static_cast<uint32_t>(s.size());
-    s += "PK\1\2";
-    Put16(s, 20);
-    Put16(s, 20);
-    fields(s);
-    Put16(s, 0);   // comment length
-    Put16(s, 0);
-    Put16(s, 0);
-    Put32(s, 0);
-    Put32(s, 0);   // local header offset
-    s += name;
-    const uint32_t directorySize = static_cast<uint32_t>(s.size()) - directory;
-    s += "PK\5\6";
-    Put16(s, 0);
-    Put16(s, 0);
-    Put16(s, 1);
-    Put16(s, 1);
-    Put32(s, directorySize);
-    Put32(s, directory);
-    Put16(s, 0);
-    return s;
 }
 
 size_t Items(const TSk2SkinData& skin) { return skin.Bitmaps.size() + skin.Texts.size(); }
@@ -157,7 +71,7 @@ TEST(SkinFileBudget, EntriesSharingOneRangeOrTinyPicturesStopAtTheBudget) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
         const std::string container = SharedContainer(c.Kind, c.Count, c.Data);
-        const std::string file = SkinFile(container);
+        const std::string file = SkinFileBytes(container);
         ASSERT_LT(file.size(), 64u * 1024u) << "a small file";
         WriteWholeFile(temp / "skin.lsk", file);
         // From disk, as a skin file is read, and from memory, as a skin stored in a program is.
@@ -174,6 +88,36 @@ TEST(SkinFileBudget, EntriesSharingOneRangeOrTinyPicturesStopAtTheBudget) {
                 EXPECT_EQ(e.Message, kSkinReadFailedMessage);
             }
             EXPECT_FALSE(FileExists(temp / "container")) << "container left behind";
+        }
+    }
+}
+
+// What a load builds from the container's pictures (the caches' pieces and turns, the track
+// bar's recolouring) is charged to the container's own budget: a 1-bit picture that is a few
+// KB in the file stops at the budget once worked on at 4 bytes a pixel and turned.
+TEST(SkinFileBudget, WhatTheLoadBuildsFromAPictureIsChargedToTheSameBudget) {
+    std::string transparent, form;
+    PutBytes32(transparent, 0xFF00FF);
+    PutBytes32(form, 0xC0C0C0);
+    std::vector<TWorkedPictureCase> cases = WorkedPictureCases();
+    // no part of a load works on a title bar's pixels
+    cases.push_back({"title bar 4096 x 4096", SKIN2_TITLEBAR2, 4096, true});
+    for (const TWorkedPictureCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const std::string container = ContainerBytes({{"SKIN2_TRANSCOLOR", skInteger, transparent},
+                                                      {"SKIN2_FORMCOLOR", skInteger, form},
+                                                      {SkinKeyName(kgBitmap, c.Key), skBitmap, OneBitSquareBytes(c.Side)}});
+        ASSERT_LT(SkinFileBytes(container).size(), 8000u) << "a small skin file";
+        TSk2SkinData skin = ParseSk2Container(reinterpret_cast<const uint8_t*>(container.data()), container.size());
+        try {
+            const TSkinLoadParts parts = BuildSkinLoadParts(skin);
+            EXPECT_TRUE(c.Loads) << "built";
+            if (c.Key == SKIN2_TABCONTROLLINE) {
+                EXPECT_EQ(parts.Tabs.Pictures[1].Height, c.Side);
+            }
+        } catch (const Exception& e) {
+            EXPECT_FALSE(c.Loads) << e.Message;
+            EXPECT_EQ(e.Message, kSkinReadFailedMessage);
         }
     }
 }

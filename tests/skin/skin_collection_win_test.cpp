@@ -134,10 +134,12 @@ TEST(SkinCollection, DamagedOrLockedItemRaisesTheReadersErrorAndLeavesNoFile) {
         EXPECT_FALSE(item->GetReader()->GetLoaded());
         EXPECT_EQ(item->GetReader()->GetSkinColor(SKIN2_FORMCOLOR), -1);
     }
-    // A failed item after a good one: the good skin is dropped, not kept half-replaced.
+    // A failed load after a good one: the good skin stays whole, not half-replaced.
     TlumSkinCollectionItem* item = skins.Items(4);
+    const Tsk2SkinFileReader* good = item->GetReader()->GetFileReader();
     EXPECT_THROW(item->ReadSkinData(cut), Exception);
-    EXPECT_FALSE(item->GetReader()->GetLoaded());
+    EXPECT_TRUE(item->GetReader()->GetLoaded());
+    EXPECT_EQ(item->GetReader()->GetFileReader(), good);
     EXPECT_EQ(FilesIn(temp.Dir.Path()), 0);
 }
 

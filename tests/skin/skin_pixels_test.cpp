@@ -272,3 +272,25 @@ TEST(SkinText, ReplaceTextEnds) {
 }
 
 }  // namespace
+
+// A mask whose runs would make a region of more than kMaxRegionRects rectangles shapes nothing:
+// the window keeps its whole rectangle, from the caption as from the bottom picture. One
+// rectangle fewer keeps every run.
+TEST(SkinPixels, RegionOfTooManyRunsIsTheWholeWindow) {
+    constexpr int32_t K = 0xFF00FF;
+    // 128 runs a row; with the window's middle and bottom rectangles, 128 rows make 16,386.
+    TSkinPixels mask(256, 128, 0x202020);
+    for (int y = 0; y < mask.Height; ++y)
+        for (int x = 1; x < mask.Width; x += 2) mask.At(x, y) = K;
+    for (const bool bottom : {false, true}) {
+        TRegionSpec spec;
+        (bottom ? spec.Bottom : spec.Caption) = &mask;
+        (bottom ? spec.BottomNeedsRegion : spec.CaptionNeedsRegion) = true;
+        spec.TransparentColor = K;
+        spec.Width = 256;
+        spec.Height = 200;
+        EXPECT_EQ(WindowRegionRects(spec), std::vector<TRect>{TRect(0, 0, 256, 200)}) << bottom;
+        spec.MaxRects = 16386;
+        EXPECT_EQ(WindowRegionRects(spec).size(), bottom ? 16385u : 16386u) << bottom;
+    }
+}

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "classlib/fileio.h"
@@ -63,21 +64,27 @@ TEST(SkinReaderWin, LoadSkinRules) {
     EXPECT_EQ(reader.GetSkinColor(SKIN2_FORMCOLOR), -1);
     EXPECT_EQ(reader.GetSkinPosition(SKIN2_TITLEBARICONPOSX), -1);
 
-    // A bad file or a wrong password: the exception reaches the caller, OnLoad does not fire.
-    for (const auto& [file, password, message] :
-         {std::make_tuple("ordinary_zip.lsk", "", "Failed to read skin file!"),
-          std::make_tuple("password.lsk", "", "Wrong password!")}) {
-        reader.LoadSkin(kDefaultSkin, "");
-        try {
-            reader.LoadSkin(Fixture(file), password);
-            ADD_FAILURE() << file;
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message, message);
+    // A bad file or a wrong password: the exception reaches the caller, OnLoad does not fire,
+    // and the skin loaded before (or none) stays as it was.
+    for (const bool withSkin : {true, false}) {
+        for (const auto& [file, password, message] :
+             {std::make_tuple("ordinary_zip.lsk", "", "Failed to read skin file!"),
+              std::make_tuple("password.lsk", "", "Wrong password!")}) {
+            reader.LoadSkin(withSkin ? kDefaultSkin : "Z:\\no\\such\\skin.lsk", "");
+            const Tsk2SkinFileReader* previous = reader.GetFileReader();
+            const int loadsBefore = loads;
+            try {
+                reader.LoadSkin(Fixture(file), password);
+                ADD_FAILURE() << file;
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message, message);
+            }
+            EXPECT_EQ(reader.GetLoaded(), withSkin);
+            EXPECT_EQ(reader.GetFileReader(), previous);
+            EXPECT_EQ(loads, loadsBefore);
         }
-        EXPECT_FALSE(reader.GetLoaded());
-        EXPECT_EQ(reader.GetFileReader(), nullptr);
     }
-    EXPECT_EQ(loads, 4);
+    EXPECT_EQ(loads, 6);
     // A skin without a transparent colour or a track bar loads, nothing recoloured.
     reader.LoadSkin(Fixture("container_extras.lsk"), "");
     EXPECT_TRUE(reader.GetLoaded());
@@ -234,6 +241,56 @@ TEST(SkinReaderWin, WindowRegionFromTheCaption) {
     EXPECT_TRUE(PtInRegion(region, 199, 50));  // rows below the band are whole
     DeleteObject(region);
     DestroyWindow(window);
+}
+
+// The region is the union of the mask's opaque runs, pixel for pixel, whether it has fewer runs
+// than the rectangles the region is built from at a time, as many, more, or thousands more; a
+// mask of more runs than a region takes (kMaxRegionRects) leaves the window whole.
+TEST(SkinReaderWin, WindowRegionFollowsTheMaskPixelForPixel) {
+    constexpr uint32_t kKey = 0xFF00FF, kOpaque = 0x336699;
+    constexpr int kBelow = 10;   // window rows under the caption, always whole
+    uint32_t seed = 12345;
+    auto random = [&seed](int, int) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % 3 != 0;
+    };
+    struct Case {
+        const char* Label;
+        int Width, Height;
+        std::function<bool(int, int)> Opaque;
+        bool Whole = false;
+    } cases[] = {
+        {"checkerboard 64 x 8: 256 runs", 64, 8, [](int x, int y) { return (x + y) % 2 == 0; }},
+        {"checkerboard 66 x 8: 264 runs", 66, 8, [](int x, int y) { return (x + y) % 2 == 0; }},
+        {"checkerboard 2048 x 8: 8,192 runs", 2048, 8, [](int x, int y) { return (x + y) % 2 == 0; }},
+        {"rounded corners 300 x 20", 300, 20,
+         [](int x, int y) { return y >= 4 || (x >= 4 - y && x < 296 + y); }},
+        {"random 257 x 13", 257, 13, random},
+        {"nothing opaque 40 x 6", 40, 6, [](int, int) { return false; }},
+        {"only the last column 50 x 4", 50, 4, [](int x, int) { return x == 49; }},
+        {"checkerboard 256 x 130: 16,640 runs", 256, 130, [](int x, int y) { return (x + y) % 2 == 0; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        TSkinPixels mask(c.Width, c.Height);
+        for (int y = 0; y < c.Height; ++y)
+            for (int x = 0; x < c.Width; ++x) mask.At(x, y) = c.Opaque(x, y) ? kOpaque : kKey;
+        TBitmap caption;
+        AssignPixels(&caption, mask);
+        HWND window = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, c.Width, c.Height + kBelow, nullptr, nullptr,
+                                    nullptr, nullptr);
+        ASSERT_TRUE(BuildWindowRegion(window, &caption, nullptr, true, false, -1, -1, -1, -1,
+                                      static_cast<TColor>(kKey), c.Height + kBelow, c.Width));
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        ASSERT_NE(GetWindowRgn(window, region), ERROR);
+        for (int y = 0; y < c.Height + kBelow; ++y)
+            for (int x = -1; x <= c.Width; ++x) {
+                const bool inside = x >= 0 && x < c.Width && (c.Whole || y >= c.Height || mask.At(x, y) == kOpaque);
+                ASSERT_EQ(PtInRegion(region, x, y) != FALSE, inside) << "pixel " << x << ", " << y;
+            }
+        DeleteObject(region);
+        DestroyWindow(window);
+    }
 }
 
 class TFakeEngine : public TlumSkinEngineIntf {

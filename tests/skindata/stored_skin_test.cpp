@@ -345,8 +345,32 @@ TEST(StoredSkin, PicturesShareOneDecodedBudget) {
     }
 }
 
+namespace {
+
+// Loads a small stored-skin stream (deflated by zlib first) and checks the verdict: loaded, or
+// refused with EReadError after the first message, the skin left empty. Returns the number of
+// control descriptors loaded.
+size_t CheckLoadVerdict(const std::string& stream, bool loads) {
+    TgwCompressedStoredSkin stored(nullptr);
+    SetCompressed(stored, ZlibDeflate(stream));
+    EXPECT_LT(stored.CompressedData().GetSize(), 8000) << "a small stored skin";
+    TRecordingSkinData data(nullptr);
+    if (loads) {
+        EXPECT_NO_THROW(data.SetCompressedStoredSkin(&stored));
+        EXPECT_FALSE(data.Empty);
+    } else {
+        EXPECT_THROW(data.SetCompressedStoredSkin(&stored), EReadError);
+        EXPECT_EQ(data.Messages, (std::vector<unsigned>{1225}));
+        EXPECT_TRUE(data.Empty);
+    }
+    return data.SkinControlList.size();
+}
+
+}  // namespace
+
 TEST(StoredSkin, IniTextTakesFromTheSameBudget) {
-    // Every line costs a string in a list and a key in the INI, however short it is.
+    // Every line costs a string in a list and a key in the INI, however short it is, in the
+    // same units on every build: the i686 release and the x86_64 twin give one verdict.
     const std::string tiny = TinyRleBmp(), none = "\x01";
     const std::string noPictures = StoredWith(3, none + none + none + Count(0));
     const std::string fifteen = StoredWith(3, none + none + none + Count(15) + Repeat(tiny, 15));
@@ -361,23 +385,38 @@ TEST(StoredSkin, IniTextTakesFromTheSameBudget) {
         {"400,000 bare line feeds", noPictures + Repeat("\n", 400000), false},
         {"15 pictures + 2,000 lines", fifteen + Repeat("\r\n", 2000), true},
         {"15 pictures + 40,000 lines", fifteen + Repeat("\r\n", 40000), false},
+        {"200,000 one-character lines", noPictures + Repeat("x\r\n", 200000), true},   // 53 MB of the budget
+        {"300,000 one-character lines in under 1 KB", noPictures + Repeat("x\r\n", 300000), false},   // 79.5 MB
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
-        TgwCompressedStoredSkin stored(nullptr);
-        SetCompressed(stored, ZlibDeflate(c.Stored));
-        ASSERT_LT(stored.CompressedData().GetSize(), 8000) << "a small stored skin";
-        TRecordingSkinData data(nullptr);
-        if (c.Loads) {
-            ASSERT_NO_THROW(data.SetCompressedStoredSkin(&stored));
-            EXPECT_FALSE(data.Empty);
-        } else {
-            EXPECT_THROW(data.SetCompressedStoredSkin(&stored), EReadError);
-            EXPECT_EQ(data.Messages, (std::vector<unsigned>{1225}));
-            EXPECT_TRUE(data.Empty);
-        }
+        CheckLoadVerdict(c.Stored, c.Loads);
     }
 }
+
+namespace {
+
+// An INI whose [SKINCONTROLS] lists `entries` controls of `kind`, all naming section [shared],
+// which holds `keys` with a value of "1,2,3,4" followed by `length` letters each.
+std::string SharedSectionIni(int entries, const char* kind, const std::vector<const char*>& keys, size_t length) {
+    std::string s = "[VERSION]\r\nskinname=budget\r\n[PICTURES]\r\n[FORMINFO]\r\n[SKINOBJECTS]\r\n";
+    s += "[SKINCONTROLS]\r\ncount=" + std::to_string(entries) + "\r\n";
+    for (int i = 0; i < entries; ++i) s += std::to_string(i) + "=shared:" + kind + "\r\n";
+    s += "[shared]\r\n";
+    for (const char* key : keys) s += std::string(key) + "=1,2,3,4" + std::string(length, 'q') + "\r\n";
+    return s;
+}
+
+// The five string keys of a main menu bar, and sixteen rectangle keys of an extended panel.
+const std::vector<const char*> kMenuBarTexts = {"menubaritem", "closebutton", "minbutton", "maxbutton",
+                                                "sysmenubutton"};
+const std::vector<const char*> kPanelRects = {
+    "skinrect", "clientrect", "captionrect", "rollhskinrect", "rollvskinrect", "rollvcaptionrect",
+    "rollhcaptionrect", "closebuttonrect", "closebuttonactiverect", "closebuttondownrect", "hrollbuttonrect",
+    "hrollbuttonactiverect", "hrollbuttondownrect", "vrollbuttonrect", "vrollbuttonactiverect",
+    "vrollbuttondownrect"};
+
+}  // namespace
 
 TEST(StoredSkin, BuildRefusesWhatLoadingWould) {
     TempDir dir;
@@ -402,6 +441,9 @@ TEST(StoredSkin, BuildRefusesWhatLoadingWould) {
         // under 64 MiB once stored, but more than loading lets its lines take
         {"400,000 empty lines", ini("", 0, 400000), false},
         {"15 active + 40,000 empty lines", ini("", 15, 40000), false},
+        // more copies of one section's texts than loading lets its descriptors make
+        {"10 menu bars, five texts of 100 KB", SharedSectionIni(10, "mainmenubar", kMenuBarTexts, 100000), true},
+        {"200 menu bars, five texts of 100 KB", SharedSectionIni(200, "mainmenubar", kMenuBarTexts, 100000), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);
@@ -425,5 +467,34 @@ TEST(StoredSkin, BuildRefusesWhatLoadingWould) {
             ADD_FAILURE() << "the built skin does not load: " << e.Message;
         }
         EXPECT_EQ(data.SkinName, "budget");
+    }
+}
+
+
+// Descriptors copy the values of the section they name, and parse its rectangles, once per
+// entry: many entries naming one section pay for every copy and every parse from the stored
+// skin's budget (64 MiB), like its pictures and lines (building refuses them alike, above).
+TEST(StoredSkin, DescriptorsNamingOneSectionPayForEachCopy) {
+    const std::string none = "\x01";
+    const std::string noPictures = StoredWith(3, none + none + none + Count(0)).substr(0, 4 + 3 + 4);
+    struct Case {
+        const char* Label;
+        std::string Ini;
+        bool Loads;
+    } cases[] = {
+        // 10 x 5 x 100 KB = 5 MB of copies
+        {"10 menu bars, five texts of 100 KB", SharedSectionIni(10, "mainmenubar", kMenuBarTexts, 100000), true},
+        // 200 x 5 x 100 KB = 100 MB of copies
+        {"200 menu bars, five texts of 100 KB", SharedSectionIni(200, "mainmenubar", kMenuBarTexts, 100000), false},
+        // 500 MB from about 3 KB
+        {"1,000 menu bars, five texts of 100 KB", SharedSectionIni(1000, "mainmenubar", kMenuBarTexts, 100000), false},
+        // 10 x 16 x 100 KB = 16 MB of letters parsed as rectangles
+        {"10 panels, sixteen rectangles of 100 KB", SharedSectionIni(10, "expanel", kPanelRects, 100000), true},
+        // 100 x 16 x 100 KB = 160 MB of letters parsed
+        {"100 panels, sixteen rectangles of 100 KB", SharedSectionIni(100, "expanel", kPanelRects, 100000), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        EXPECT_EQ(CheckLoadVerdict(noPictures + c.Ini, c.Loads) > 0, c.Loads);
     }
 }
