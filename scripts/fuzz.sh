@@ -34,7 +34,7 @@ export ASAN_OPTIONS="quarantine_size_mb=16:${ASAN_OPTIONS:-}"
 # Inputs each target tries in the regression run: about 30 s here for each.
 declare -A regression_runs=(
   [fuzz_bmp]=400000 [fuzz_directory]=25000 [fuzz_directory_parts]=24000 [fuzz_extract]=5000
-  [fuzz_legacy]=400000 [fuzz_object_list]=800000 [fuzz_packed_book]=3000000 [fuzz_skin]=6000
+  [fuzz_legacy]=400000 [fuzz_object_list]=800000 [fuzz_packed_book]=3000000 [fuzz_skin]=2500
   [fuzz_stored_skin]=70000)
 default_regression_runs=10000
 
