@@ -902,3 +902,46 @@ TEST(SkinMdi, BarIsOneLineHighAndHoldsAMaximisedChildsButtons) {
         EXPECT_EQ(ScreenAt(under.x, under.y), ScreenAt(beside.x, beside.y)) << i;
     }
 }
+
+// The skin taken off, put back and taken off again while a child stays maximised: skinned, the
+// frame shows no native menu and the child's three buttons in its bar; unskinned, each time,
+// the native bar it would have had never skinned.
+TEST(SkinMdi, SkinOffOnOffWithAMaximisedChild) {
+    std::vector<std::string> expected;
+    {
+        TMdiSet s;
+        delete s.Frame->Engine;
+        s.Frame->Engine = nullptr;
+        auto* c = new TMdiChild(Application, "Child C", true);
+        c->Show();
+        c->SetWindowState(wsMaximized);
+        ProcessMessagesAWhile();
+        expected = NativeBar(s.Frame->GetHandle());
+        delete c;
+    }
+    ASSERT_EQ(expected.size(), 8u);
+    TMdiSet s;
+    HWND frame = s.Frame->GetHandle();
+    s.B->SetWindowState(wsMaximized);
+    ProcessMessagesAWhile();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        s.Frame->Engine->SetActive(false);
+        ProcessMessagesAWhile();
+        EXPECT_EQ(NativeBar(frame), expected);
+        s.Frame->Engine->SetActive(true);
+        ProcessMessagesAWhile();
+        EXPECT_EQ(GetMenu(frame), nullptr);
+        EXPECT_TRUE(IsZoomed(s.B->GetHandle()));
+        TlumSkinWindowVCL* skin = s.Skin(s.Frame);
+        ASSERT_NE(skin, nullptr);
+        int shown = 0;
+        for (int i = 0; i < 3; ++i)
+            if (TControl* button = skin->GetControlButton(i)) shown += button->GetVisible();
+        EXPECT_EQ(shown, 3);
+    }
+    delete s.Frame->Engine;
+    s.Frame->Engine = nullptr;
+    ProcessMessagesAWhile();
+    EXPECT_EQ(NativeBar(frame), expected);
+}

@@ -742,3 +742,180 @@ TEST(SkinMenuBar, SkinWithoutMenuBarColoursShowsTheFormColourBesideTheBar) {
     }
     ReleaseDC(nullptr, dc);
 }
+
+namespace {
+
+// Runs once from a timer of the thread's message loop (a menu loop's too).
+struct TimerOnce {
+    static std::function<void()>& Slot(int n) {
+        static std::function<void()> slots[2];
+        return slots[n];
+    }
+    template <int N>
+    static void CALLBACK Fire(HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        std::function<void()> action = std::move(Slot(N));
+        Slot(N) = nullptr;
+        if (action) action();
+    }
+};
+
+}  // namespace
+
+// The skin changed, or the engine freed, while the skinned system menu (a real right click on the
+// caption) or a popup menu of the form is open: the program lives, and the menu is closed or
+// still answers its keys.
+TEST(SkinMenuBar, SkinChangedWhileTheSystemMenuOrAPopupMenuIsOpen) {
+    const std::string bytes = ReadWholeFile(SKIN_DEFAULT_FILE);
+    const std::vector<uint8_t> skin(bytes.begin(), bytes.end());
+    struct Change {
+        const char* name;
+        std::function<void(TProgramMenuForm&)> apply;
+    };
+    const Change changes[] = {
+        {"the skin read again", [&](TProgramMenuForm& f) { f.lumSkinEngine1->ReadSkinData(skin); }},
+        {"the skin turned off", [](TProgramMenuForm& f) { f.lumSkinEngine1->SetActive(false); }},
+        {"the engine freed", [](TProgramMenuForm& f) {
+             delete f.lumSkinEngine1;
+             f.lumSkinEngine1 = nullptr;
+         }},
+    };
+    for (bool systemMenu : {false, true}) {
+        for (const Change& c : changes) {
+            SCOPED_TRACE(std::string(systemMenu ? "system menu, " : "popup menu, ") + c.name);
+            TProgramMenuForm f(false);
+            auto* popup = new TPopupMenu(&f);
+            int clicks = 0;
+            f.Item(popup->GetItems(), "甲(&A)", &clicks);
+            f.Item(popup->GetItems(), "乙(&B)");
+            HWND h = f.ShowOnTop();
+            ASSERT_EQ(Query(h), 1);
+            f.lumSkinEngine1->SetActive(false);
+            f.lumSkinEngine1->SetActive(true);
+            ASSERT_TRUE(popup->GetOwnerDraw());
+            RECT box{};
+            GetWindowRect(h, &box);
+            const POINT caption{(box.left + box.right) / 2, box.top + f.lumSkinEngine1->Metrics().CaptionHeight / 2};
+            bool openBefore = false;
+            std::atomic<bool> openAfter{false};
+            MenuLoopAction change([&] {
+                openBefore = MenuShown();
+                c.apply(f);
+            }, 400);
+            std::vector<std::function<void()>> steps;
+            if (systemMenu) {
+                const int w = GetSystemMetrics(SM_CXSCREEN), hh = GetSystemMetrics(SM_CYSCREEN);
+                steps = {[=] {
+                             mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, (caption.x * 65536 + w - 1) / w,
+                                         (caption.y * 65536 + hh - 1) / hh, 0, 0);
+                             SetCursorPos(caption.x, caption.y);
+                         },
+                         [] { mouse_event(MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0); },
+                         [] { mouse_event(MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0); }};
+            } else {
+                TimerOnce::Slot(0) = [&] { popup->Popup(caption.x, caption.y + 40); };
+                SetTimer(nullptr, 0, 50, TimerOnce::Fire<0>);
+                steps = {[] {}};
+            }
+            steps.push_back([&] {
+                Sleep(700);
+                openAfter = MenuShown();
+            });
+            if (!systemMenu) {
+                steps.push_back(KeyStep('A', true));
+                steps.push_back(KeyStep('A', false));
+            } else {
+                // Still open, its "&Close" closes the form; then Escape ends what may be left.
+                steps.push_back(KeyStep('C', true));
+                steps.push_back(KeyStep('C', false));
+                for (int i = 0; i < 2; ++i) {
+                    steps.push_back(KeyStep(VK_ESCAPE, true));
+                    steps.push_back(KeyStep(VK_ESCAPE, false));
+                }
+            }
+            RunInput(steps);
+            EXPECT_TRUE(openBefore) << "the menu was open when the change came";
+            Pump(100);
+            if (!systemMenu) EXPECT_EQ(clicks, openAfter ? 1 : 0);
+            if (systemMenu) EXPECT_EQ(IsWindowVisible(h) != FALSE, !openAfter) << "open, its Close closes the form";
+            RunInput({KeyStep(VK_ESCAPE, true), KeyStep(VK_ESCAPE, false)});
+            EXPECT_FALSE(MenuShown());
+            MoveTo(POINT{1000, 760});
+        }
+    }
+}
+
+// The form (its menu with it) freed while 文件 is open from its skinned bar: the program lives
+// and the menu goes.
+TEST(SkinMenuBar, FormFreedWhileAMenuOfItsBarIsOpen) {
+    auto f = std::make_unique<TProgramMenuForm>(false);
+    HWND h = f->ShowOnTop();
+    ASSERT_EQ(Query(h), 1);
+    TlumSkinMenuBar* bar = SkinOf(f->lumSkinEngine1, h)->GetMenuBar();
+    const TRect r = bar->Buttons(0)->GetBoundsRect();
+    bool openBefore = false;
+    MenuLoopAction change([&] {
+        openBefore = MenuShown();
+        f.reset();
+    }, 400);
+    std::vector<std::function<void()>> steps = ClickAt(bar->GetHandle(), r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+    steps.push_back([] { Sleep(600); });
+    RunInput(steps);
+    EXPECT_TRUE(openBefore);
+    EXPECT_FALSE(f);
+    RunInput({KeyStep(VK_ESCAPE, true), KeyStep(VK_ESCAPE, false)});
+    EXPECT_FALSE(MenuShown());
+    Pump(200);
+}
+
+// Reskinning, or turning the skin on or off, while the form is maximised or minimised leaves it
+// so; restored, it is where it was before, with the client size of its state.
+TEST(SkinMenuBar, MaximisedOrMinimisedFormRestoresToItsPlaceAfterASkinChange) {
+    const std::string bytes = ReadWholeFile(SKIN_DEFAULT_FILE);
+    const std::vector<uint8_t> skin(bytes.begin(), bytes.end());
+    struct Way {
+        const char* name;
+        bool skinnedBefore;
+        std::function<void(TlumSkinEngine*)> change;
+        bool skinnedAfter;
+    };
+    const Way ways[] = {
+        {"the skin read again", true, [&](TlumSkinEngine* e) { e->ReadSkinData(skin); }, true},
+        {"the skin turned on", false, [](TlumSkinEngine* e) { e->SetActive(true); }, true},
+        {"the skin turned off", true, [](TlumSkinEngine* e) { e->SetActive(false); }, false},
+    };
+    for (int state : {SW_MAXIMIZE, SW_MINIMIZE}) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(state == SW_MAXIMIZE ? "maximised, " : "minimised, ") + way.name);
+            TProgramMenuForm f(false);
+            HWND h = f.ShowOnTop();
+            TlumSkinEngine* e = f.lumSkinEngine1;
+            const SIZE skinned = ClientSize(h);
+            e->SetActive(false);
+            ProcessMessagesAWhile();
+            const SIZE native = ClientSize(h);
+            e->SetActive(way.skinnedBefore);
+            ProcessMessagesAWhile();
+            RECT normal{};
+            GetWindowRect(h, &normal);
+            ShowWindow(h, state);
+            ProcessMessagesAWhile();
+            RECT before{};
+            GetWindowRect(h, &before);
+            way.change(e);
+            ProcessMessagesAWhile();
+            EXPECT_EQ(state == SW_MAXIMIZE ? IsZoomed(h) : IsIconic(h), TRUE);
+            ShowWindow(h, SW_RESTORE);
+            ProcessMessagesAWhile();
+            RECT restored{};
+            GetWindowRect(h, &restored);
+            EXPECT_EQ(restored.left, normal.left);
+            EXPECT_EQ(restored.top, normal.top);
+            const SIZE expected = way.skinnedAfter ? skinned : native;
+            const SIZE now = ClientSize(h);
+            EXPECT_TRUE(SameSize(now, expected)) << now.cx << "x" << now.cy << " for " << expected.cx << "x" << expected.cy;
+            EXPECT_EQ(f.GetClientWidth(), now.cx);
+            EXPECT_EQ(f.GetClientHeight(), now.cy);
+        }
+    }
+}
