@@ -1,8 +1,8 @@
 // The shared skin bases on class-library controls with the default skin: the drop-down button
 // panel and the scroll-bar overlays against every order of going (skin, control, panel), which
 // controls get overlays, painting that never makes a window, a failing skin step that leaves
-// the control its message, and a control freed on a form the programs' engine skins taking its
-// overlays along.
+// the control its message, a control freed on a form the programs' engine skins taking its
+// overlays along, and controls whose windows are made anew keeping their skinned look.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -239,6 +239,30 @@ std::vector<HWND> OverlaysIn(HWND window) {
     return found;
 }
 
+// Controls with native scroll bars, on a form: a memo with both bars, a list box too long for
+// it, a vertical scroll bar.
+TWinControl* AddScrollingMemo(TForm* form) {
+    auto* memo = new TMemo(form);
+    memo->SetParent(form);
+    for (int i = 0; i < 40; ++i) memo->GetLines()->Add("a line long enough to need the horizontal bar too");
+    memo->SetScrollBars(ssBoth);
+    return memo;
+}
+
+TWinControl* AddLongListBox(TForm* form) {
+    auto* list = new TListBox(form);
+    list->SetParent(form);
+    for (int i = 0; i < 40; ++i) list->GetItems()->Add("item");
+    return list;
+}
+
+TWinControl* AddVerticalScrollBar(TForm* form) {
+    auto* bar = new TScrollBar(form);
+    bar->SetParent(form);
+    bar->SetKind(sbVertical);
+    return bar;
+}
+
 // The overlays shown over a rectangle of the screen.
 int OverlaysShownOver(HWND window, const RECT& area) {
     int n = 0;
@@ -272,27 +296,11 @@ TEST(SkinScrollOverlays, FreedControlTakesItsOverlaysAlong) {
         std::function<TWinControl*(TForm*)> Make;
     } kinds[] = {
         {"memo", 2,
-         [](TForm* form) {
-             auto* memo = new TMemo(form);
-             memo->SetParent(form);
-             for (int i = 0; i < 40; ++i) memo->GetLines()->Add("a line long enough to need the horizontal bar too");
-             memo->SetScrollBars(ssBoth);
-             return memo;
-         }},
+         AddScrollingMemo},
         {"list box", 2,
-         [](TForm* form) {
-             auto* list = new TListBox(form);
-             list->SetParent(form);
-             for (int i = 0; i < 40; ++i) list->GetItems()->Add("item");
-             return list;
-         }},
+         AddLongListBox},
         {"scroll bar", 1,
-         [](TForm* form) {
-             auto* bar = new TScrollBar(form);
-             bar->SetParent(form);
-             bar->SetKind(sbVertical);
-             return bar;
-         }},
+         AddVerticalScrollBar},
     };
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.Name);
@@ -519,29 +527,13 @@ TEST(SkinScrollOverlays, RecreatedControlKeepsItsSkinnedLook) {
         std::function<void(TWinControl*)> Recreate;
     } kinds[] = {
         {"memo", 2,
-         [](TForm* form) {
-             auto* memo = new TMemo(form);
-             memo->SetParent(form);
-             for (int i = 0; i < 40; ++i) memo->GetLines()->Add("a line long enough to need the horizontal bar too");
-             memo->SetScrollBars(ssBoth);
-             return memo;
-         },
+         AddScrollingMemo,
          [](TWinControl* c) { static_cast<TMemo*>(c)->SetBorderStyle(bsNone); }},
         {"list box", 1,
-         [](TForm* form) {
-             auto* list = new TListBox(form);
-             list->SetParent(form);
-             for (int i = 0; i < 40; ++i) list->GetItems()->Add("item");
-             return list;
-         },
+         AddLongListBox,
          [](TWinControl* c) { static_cast<TListBox*>(c)->SetBorderStyle(bsNone); }},
         {"scroll bar", 1,
-         [](TForm* form) {
-             auto* bar = new TScrollBar(form);
-             bar->SetParent(form);
-             bar->SetKind(sbVertical);
-             return bar;
-         },
+         AddVerticalScrollBar,
          [](TWinControl* c) {
              auto* bar = static_cast<TScrollBar*>(c);
              bar->SetKind(sbHorizontal);

@@ -7,7 +7,10 @@
 // programs make it gets its window once complete, whichever order it sets its menu and engine in;
 // the skin or an item changed while a menu is open from the bar leaves the menu closed or usable; a
 // minimised form stays where it is while the skin changes; a skin without menu-bar colours shows
-// the form colour beside the bar. Real keyboard input: runs alone.
+// the form colour beside the bar; the skin changed or the engine freed while the system menu or a
+// popup menu is open, and the form freed while a menu of its bar is open, leave the program
+// running; a maximised or minimised form restores to its place through a skin change. Real
+// keyboard input: runs alone.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -571,25 +574,36 @@ TEST(SkinMenuBar, FrameBesideTheBarShowsItsBand) {
     }
 }
 
-// The skin changed, or an item's caption, while 文件 is open from the bar: the program lives,
-// and the menu is either closed or still answers its keys.
-TEST(SkinMenuBar, SkinOrItemChangedWhileAMenuIsOpenLeavesTheMenuClosedOrUsable) {
-    const std::string bytes = ReadWholeFile(SKIN_DEFAULT_FILE);
-    const std::vector<uint8_t> skin(bytes.begin(), bytes.end());
-    struct Change {
-        const char* name;
-        std::function<void(TProgramMenuForm&)> apply;
-    };
-    const Change changes[] = {
-        {"the skin read again", [&](TProgramMenuForm& f) { f.lumSkinEngine1->ReadSkinData(skin); }},
+namespace {
+
+// A change to a form's skin while the form lives.
+struct Change {
+    const char* name;
+    std::function<void(TProgramMenuForm&)> apply;
+};
+
+// The skin read again (these bytes), turned off, or its engine freed.
+std::vector<Change> SkinChanges(const std::vector<uint8_t>& skin) {
+    return {
+        {"the skin read again", [&skin](TProgramMenuForm& f) { f.lumSkinEngine1->ReadSkinData(skin); }},
         {"the skin turned off", [](TProgramMenuForm& f) { f.lumSkinEngine1->SetActive(false); }},
         {"the engine freed", [](TProgramMenuForm& f) {
              delete f.lumSkinEngine1;
              f.lumSkinEngine1 = nullptr;
          }},
-        {"an item's caption changed", [](TProgramMenuForm& f) { f.Open->SetCaption("打开文件(&O)"); }},
-        {"the open item's caption changed", [](TProgramMenuForm& f) { f.File->SetCaption("档案(&F)"); }},
     };
+}
+
+}  // namespace
+
+// The skin changed, or an item's caption, while 文件 is open from the bar: the program lives,
+// and the menu is either closed or still answers its keys.
+TEST(SkinMenuBar, SkinOrItemChangedWhileAMenuIsOpenLeavesTheMenuClosedOrUsable) {
+    const std::string bytes = ReadWholeFile(SKIN_DEFAULT_FILE);
+    const std::vector<uint8_t> skin(bytes.begin(), bytes.end());
+    std::vector<Change> changes = SkinChanges(skin);
+    changes.push_back({"an item's caption changed", [](TProgramMenuForm& f) { f.Open->SetCaption("打开文件(&O)"); }});
+    changes.push_back({"the open item's caption changed", [](TProgramMenuForm& f) { f.File->SetCaption("档案(&F)"); }});
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);
         TProgramMenuForm f(false);
@@ -657,6 +671,23 @@ SIZE ClientSize(HWND h) {
 
 bool SameSize(SIZE a, SIZE b) { return a.cx == b.cx && a.cy == b.cy; }
 
+// A change of the skin's state: skinned or not before and after.
+struct Way {
+    const char* name;
+    bool skinnedBefore;
+    std::function<void(TlumSkinEngine*)> change;
+    bool skinnedAfter;
+};
+
+// The skin read again (these bytes), turned on, turned off.
+std::vector<Way> SkinStateChanges(const std::vector<uint8_t>& skin) {
+    return {
+        {"the skin read again", true, [&skin](TlumSkinEngine* e) { e->ReadSkinData(skin); }, true},
+        {"the skin turned on", false, [](TlumSkinEngine* e) { e->SetActive(true); }, true},
+        {"the skin turned off", true, [](TlumSkinEngine* e) { e->SetActive(false); }, false},
+    };
+}
+
 }  // namespace
 
 // Reskinning, or turning the skin on or off, while the form is minimised leaves it minimised
@@ -664,17 +695,7 @@ bool SameSize(SIZE a, SIZE b) { return a.cx == b.cx && a.cy == b.cy; }
 TEST(SkinMenuBar, MinimisedFormStaysWhereItIsWhileTheSkinChanges) {
     const std::string bytes = ReadWholeFile(SKIN_DEFAULT_FILE);
     const std::vector<uint8_t> skin(bytes.begin(), bytes.end());
-    struct Way {
-        const char* name;
-        bool skinnedBefore;
-        std::function<void(TlumSkinEngine*)> change;
-        bool skinnedAfter;
-    };
-    const Way ways[] = {
-        {"the skin read again", true, [&](TlumSkinEngine* e) { e->ReadSkinData(skin); }, true},
-        {"the skin turned on", false, [](TlumSkinEngine* e) { e->SetActive(true); }, true},
-        {"the skin turned off", true, [](TlumSkinEngine* e) { e->SetActive(false); }, false},
-    };
+    const std::vector<Way> ways = SkinStateChanges(skin);
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         TProgramMenuForm f(false);
@@ -747,15 +768,14 @@ namespace {
 
 // Runs once from a timer of the thread's message loop (a menu loop's too).
 struct TimerOnce {
-    static std::function<void()>& Slot(int n) {
-        static std::function<void()> slots[2];
-        return slots[n];
+    static std::function<void()>& Action() {
+        static std::function<void()> action;
+        return action;
     }
-    template <int N>
     static void CALLBACK Fire(HWND, UINT, UINT_PTR id, DWORD) {
         KillTimer(nullptr, id);
-        std::function<void()> action = std::move(Slot(N));
-        Slot(N) = nullptr;
+        std::function<void()> action = std::move(Action());
+        Action() = nullptr;
         if (action) action();
     }
 };
@@ -768,18 +788,7 @@ struct TimerOnce {
 TEST(SkinMenuBar, SkinChangedWhileTheSystemMenuOrAPopupMenuIsOpen) {
     const std::string bytes = ReadWholeFile(SKIN_DEFAULT_FILE);
     const std::vector<uint8_t> skin(bytes.begin(), bytes.end());
-    struct Change {
-        const char* name;
-        std::function<void(TProgramMenuForm&)> apply;
-    };
-    const Change changes[] = {
-        {"the skin read again", [&](TProgramMenuForm& f) { f.lumSkinEngine1->ReadSkinData(skin); }},
-        {"the skin turned off", [](TProgramMenuForm& f) { f.lumSkinEngine1->SetActive(false); }},
-        {"the engine freed", [](TProgramMenuForm& f) {
-             delete f.lumSkinEngine1;
-             f.lumSkinEngine1 = nullptr;
-         }},
-    };
+    const std::vector<Change> changes = SkinChanges(skin);
     for (bool systemMenu : {false, true}) {
         for (const Change& c : changes) {
             SCOPED_TRACE(std::string(systemMenu ? "system menu, " : "popup menu, ") + c.name);
@@ -813,8 +822,8 @@ TEST(SkinMenuBar, SkinChangedWhileTheSystemMenuOrAPopupMenuIsOpen) {
                          [] { mouse_event(MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0); },
                          [] { mouse_event(MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0); }};
             } else {
-                TimerOnce::Slot(0) = [&] { popup->Popup(caption.x, caption.y + 40); };
-                SetTimer(nullptr, 0, 50, TimerOnce::Fire<0>);
+                TimerOnce::Action() = [&] { popup->Popup(caption.x, caption.y + 40); };
+                SetTimer(nullptr, 0, 50, TimerOnce::Fire);
                 steps = {[] {}};
             }
             steps.push_back([&] {
@@ -836,8 +845,11 @@ TEST(SkinMenuBar, SkinChangedWhileTheSystemMenuOrAPopupMenuIsOpen) {
             RunInput(steps);
             EXPECT_TRUE(openBefore) << "the menu was open when the change came";
             Pump(100);
-            if (!systemMenu) EXPECT_EQ(clicks, openAfter ? 1 : 0);
-            if (systemMenu) EXPECT_EQ(IsWindowVisible(h) != FALSE, !openAfter) << "open, its Close closes the form";
+            if (systemMenu) {
+                EXPECT_EQ(IsWindowVisible(h) != FALSE, !openAfter) << "open, its Close closes the form";
+            } else {
+                EXPECT_EQ(clicks, openAfter ? 1 : 0);
+            }
             RunInput({KeyStep(VK_ESCAPE, true), KeyStep(VK_ESCAPE, false)});
             EXPECT_FALSE(MenuShown());
             MoveTo(POINT{1000, 760});
@@ -873,17 +885,7 @@ TEST(SkinMenuBar, FormFreedWhileAMenuOfItsBarIsOpen) {
 TEST(SkinMenuBar, MaximisedOrMinimisedFormRestoresToItsPlaceAfterASkinChange) {
     const std::string bytes = ReadWholeFile(SKIN_DEFAULT_FILE);
     const std::vector<uint8_t> skin(bytes.begin(), bytes.end());
-    struct Way {
-        const char* name;
-        bool skinnedBefore;
-        std::function<void(TlumSkinEngine*)> change;
-        bool skinnedAfter;
-    };
-    const Way ways[] = {
-        {"the skin read again", true, [&](TlumSkinEngine* e) { e->ReadSkinData(skin); }, true},
-        {"the skin turned on", false, [](TlumSkinEngine* e) { e->SetActive(true); }, true},
-        {"the skin turned off", true, [](TlumSkinEngine* e) { e->SetActive(false); }, false},
-    };
+    const std::vector<Way> ways = SkinStateChanges(skin);
     for (int state : {SW_MAXIMIZE, SW_MINIMIZE}) {
         for (const Way& way : ways) {
             SCOPED_TRACE(std::string(state == SW_MAXIMIZE ? "maximised, " : "minimised, ") + way.name);

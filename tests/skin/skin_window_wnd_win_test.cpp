@@ -2,7 +2,8 @@
 // folder browser skinned as they are activated and let go when they end; the close command
 // as Cancel; a file dialog's inner dialog subclassed once and released; a dialog given back
 // exactly (style, size, shape) when the engine goes while it is open; and a message box still
-// active, and closed by the real Enter key, after a skin change.
+// active, and closed by the real Enter key, after a skin change; a modal form likewise beside
+// another form of the program.
 #include <gtest/gtest.h>
 
 #include <windows.h>
