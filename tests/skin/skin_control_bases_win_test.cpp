@@ -1,8 +1,8 @@
 // The shared skin bases on class-library controls with the default skin: the drop-down button
 // panel and the scroll-bar overlays against every order of going (skin, control, panel), which
 // controls get overlays, painting that never makes a window, a failing skin step that leaves
-// the control its message, and a control freed on a form the programs' engine skins taking its
-// overlays along.
+// the control its message, a control freed on a form the programs' engine skins taking its
+// overlays along, and controls whose windows are made anew keeping their skinned look.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -239,6 +239,30 @@ std::vector<HWND> OverlaysIn(HWND window) {
     return found;
 }
 
+// Controls with native scroll bars, on a form: a memo with both bars, a list box too long for
+// it, a vertical scroll bar.
+TWinControl* AddScrollingMemo(TForm* form) {
+    auto* memo = new TMemo(form);
+    memo->SetParent(form);
+    for (int i = 0; i < 40; ++i) memo->GetLines()->Add("a line long enough to need the horizontal bar too");
+    memo->SetScrollBars(ssBoth);
+    return memo;
+}
+
+TWinControl* AddLongListBox(TForm* form) {
+    auto* list = new TListBox(form);
+    list->SetParent(form);
+    for (int i = 0; i < 40; ++i) list->GetItems()->Add("item");
+    return list;
+}
+
+TWinControl* AddVerticalScrollBar(TForm* form) {
+    auto* bar = new TScrollBar(form);
+    bar->SetParent(form);
+    bar->SetKind(sbVertical);
+    return bar;
+}
+
 // The overlays shown over a rectangle of the screen.
 int OverlaysShownOver(HWND window, const RECT& area) {
     int n = 0;
@@ -272,27 +296,11 @@ TEST(SkinScrollOverlays, FreedControlTakesItsOverlaysAlong) {
         std::function<TWinControl*(TForm*)> Make;
     } kinds[] = {
         {"memo", 2,
-         [](TForm* form) {
-             auto* memo = new TMemo(form);
-             memo->SetParent(form);
-             for (int i = 0; i < 40; ++i) memo->GetLines()->Add("a line long enough to need the horizontal bar too");
-             memo->SetScrollBars(ssBoth);
-             return memo;
-         }},
+         AddScrollingMemo},
         {"list box", 2,
-         [](TForm* form) {
-             auto* list = new TListBox(form);
-             list->SetParent(form);
-             for (int i = 0; i < 40; ++i) list->GetItems()->Add("item");
-             return list;
-         }},
+         AddLongListBox},
         {"scroll bar", 1,
-         [](TForm* form) {
-             auto* bar = new TScrollBar(form);
-             bar->SetParent(form);
-             bar->SetKind(sbVertical);
-             return bar;
-         }},
+         AddVerticalScrollBar},
     };
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.Name);
@@ -504,5 +512,79 @@ TEST_F(SkinBases, FormLookupWorkAreaBoundsAndBorderBands) {
                                POINT{w / 2, ht - 1}, POINT{w / 2, ht - 2}})
             EXPECT_EQ(ClientPixel(h, p.x, p.y), ColorToRGB(clRed)) << p.x << ", " << p.y;
         EXPECT_NE(ClientPixel(h, w / 2, ht / 2), ColorToRGB(clRed)) << "inside untouched";
+    }
+}
+
+// A control whose window is made anew (its border style or kind set while the form shows) on a
+// form the programs' engine skins: its skinned scroll bars still cover its native ones, and a
+// report list view's header is still painted by the skin (its face in the form colour, its
+// column line in the skin's border colour), as before the change.
+TEST(SkinScrollOverlays, RecreatedControlKeepsItsSkinnedLook) {
+    const struct {
+        const char* Name;
+        size_t Overlays;
+        std::function<TWinControl*(TForm*)> Make;
+        std::function<void(TWinControl*)> Recreate;
+    } kinds[] = {
+        {"memo", 2,
+         AddScrollingMemo,
+         [](TWinControl* c) { static_cast<TMemo*>(c)->SetBorderStyle(bsNone); }},
+        {"list box", 1,
+         AddLongListBox,
+         [](TWinControl* c) { static_cast<TListBox*>(c)->SetBorderStyle(bsNone); }},
+        {"scroll bar", 1,
+         AddVerticalScrollBar,
+         [](TWinControl* c) {
+             auto* bar = static_cast<TScrollBar*>(c);
+             bar->SetKind(sbHorizontal);
+             bar->SetBounds(20, 20, 200, 20);
+         }},
+        {"list view", 1,
+         [](TForm* form) {
+             auto* view = new TListView(form);
+             view->SetParent(form);
+             view->SetViewStyle(vsReport);
+             for (const char* caption : {"first", "second"}) {
+                 TListColumn* column = view->GetColumns()->Add();
+                 column->SetCaption(caption);
+                 column->SetWidth(70);
+             }
+             for (int i = 0; i < 40; ++i) view->GetItems()->Add()->SetCaption("item");
+             return view;
+         },
+         [](TWinControl* c) { static_cast<TListView*>(c)->SetBorderStyle(bsNone); }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.Name);
+        TWinControl* control = nullptr;
+        TProgramForm f(RECT{300, 80, 760, 400}, [&](TForm* form) {
+            control = kind.Make(form);
+            control->SetBounds(20, 20, 200, 200);
+        });
+        HWND form = f.Form->GetHandle();
+        const COLORREF formColour = static_cast<COLORREF>(ColorToRGB(f.Engine->GetFormColor()));
+        const COLORREF border = static_cast<COLORREF>(ColorToRGB(f.Engine->GetSkinColor(SKIN2_CONTROLBORDERCOLOR)));
+        auto look = [&](const char* when) {
+            RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            ProcessMessagesAWhile();
+            EXPECT_EQ(SendMessageA(control->GetHandle(), WM_SKIN_QUERY, 0, 0), 1) << when;
+            const RECT area = OnScreen(form, control->GetBoundsRect());
+            EXPECT_EQ(static_cast<size_t>(OverlaysShownOver(form, area)), kind.Overlays) << when;
+            if (auto* view = dynamic_cast<TListView*>(control)) {
+                HWND header = view->GetHeaderHandle();
+                ASSERT_NE(header, nullptr) << when;
+                RECT first{};
+                ASSERT_TRUE(SendMessageA(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first))) << when;
+                const int mid = (first.top + first.bottom) / 2;
+                EXPECT_EQ(ClientPixel(header, first.left + 1, first.top + 1), formColour) << when << ": column face";
+                EXPECT_EQ(ClientPixel(header, first.right - 1, mid), border) << when << ": column line";
+            }
+        };
+        look("before");
+        HWND before = control->GetHandle();
+        kind.Recreate(control);
+        ProcessMessagesAWhile();
+        ASSERT_NE(control->GetHandle(), before) << "the window was not made anew";
+        look("made anew");
     }
 }

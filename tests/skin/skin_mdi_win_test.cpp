@@ -3,7 +3,8 @@
 // window list; cascade and tile as the skin lays them out; a zoomed child's caption; teardown in
 // every order; unskinned with a maximised child, the frame shows the native bar it would have had;
 // the window list drawn as the menu's own items; the bar one line high, holding a maximised child's
-// buttons.
+// buttons; the skin taken off and put back, or changed while the window menu is open, with a child
+// maximised; a minimised child through a skin change.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -744,25 +745,27 @@ int ClientHeightOf(TForm* form) {
     return r.bottom;
 }
 
+// The native bar of a frame never skinned, with a child maximised.
+std::vector<std::string> NeverSkinnedBarWithAMaximisedChild() {
+    TMdiSet s;
+    delete s.Frame->Engine;
+    s.Frame->Engine = nullptr;
+    auto* c = new TMdiChild(Application, "Child C", true);
+    c->Show();
+    c->SetWindowState(wsMaximized);
+    ProcessMessagesAWhile();
+    std::vector<std::string> bar = NativeBar(s.Frame->GetHandle());
+    delete c;
+    return bar;
+}
+
 }  // namespace
 
 // Taking the skin off while a child is maximised gives the frame the native menu bar it would
 // have had never skinned: the child's system-menu icon in front, its minimise, restore and
 // close buttons after the items. The restore button, clicked, gives the child its client size.
 TEST(SkinMdi, UnskinningWithAMaximisedChildGivesTheFrameTheNativeBar) {
-    std::vector<std::string> expected;
-    {   // never skinned
-        TMdiSet s;
-        s.Frame->Engine->SetActive(false);
-        delete s.Frame->Engine;
-        s.Frame->Engine = nullptr;
-        auto* c = new TMdiChild(Application, "Child C", true);
-        c->Show();
-        c->SetWindowState(wsMaximized);
-        ProcessMessagesAWhile();
-        expected = NativeBar(s.Frame->GetHandle());
-        delete c;
-    }
+    const std::vector<std::string> expected = NeverSkinnedBarWithAMaximisedChild();
     ASSERT_EQ(expected.size(), 8u);
     EXPECT_EQ(expected.front(), "popup+bitmap");
     struct Way {
@@ -900,5 +903,124 @@ TEST(SkinMdi, BarIsOneLineHighAndHoldsAMaximisedChildsButtons) {
         const POINT under = ScreenPoint(frame, r.Left + r.Width() / 2, barBox.Bottom);
         const POINT beside = ScreenPoint(frame, skin->GetControlButton(2)->GetLeft() - 8, barBox.Bottom);
         EXPECT_EQ(ScreenAt(under.x, under.y), ScreenAt(beside.x, beside.y)) << i;
+    }
+}
+
+// The skin taken off, put back and taken off again while a child stays maximised: skinned, the
+// frame shows no native menu and the child's three buttons in its bar; unskinned, each time,
+// the native bar it would have had never skinned.
+TEST(SkinMdi, SkinOffOnOffWithAMaximisedChild) {
+    const std::vector<std::string> expected = NeverSkinnedBarWithAMaximisedChild();
+    ASSERT_EQ(expected.size(), 8u);
+    TMdiSet s;
+    HWND frame = s.Frame->GetHandle();
+    s.B->SetWindowState(wsMaximized);
+    ProcessMessagesAWhile();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        s.Frame->Engine->SetActive(false);
+        ProcessMessagesAWhile();
+        EXPECT_EQ(NativeBar(frame), expected);
+        s.Frame->Engine->SetActive(true);
+        ProcessMessagesAWhile();
+        EXPECT_EQ(GetMenu(frame), nullptr);
+        EXPECT_TRUE(IsZoomed(s.B->GetHandle()));
+        TlumSkinWindowVCL* skin = s.Skin(s.Frame);
+        ASSERT_NE(skin, nullptr);
+        int shown = 0;
+        for (int i = 0; i < 3; ++i)
+            if (TControl* button = skin->GetControlButton(i)) shown += button->GetVisible();
+        EXPECT_EQ(shown, 3);
+    }
+    delete s.Frame->Engine;
+    s.Frame->Engine = nullptr;
+    ProcessMessagesAWhile();
+    EXPECT_EQ(NativeBar(frame), expected);
+}
+
+// The skin changed, or the engine freed, while the frame's 窗口 menu (the window list) is open
+// from the skinned bar with a child maximised: the program lives, the menu goes or stays usable,
+// and a frame left unskinned has the native bar it would have had.
+TEST(SkinMdi, SkinChangedWhileTheWindowMenuIsOpenWithAMaximisedChild) {
+    const std::vector<std::string> expected = NeverSkinnedBarWithAMaximisedChild();
+    const std::string bytes = ReadWholeFile(SKIN_DEFAULT_FILE);
+    const std::vector<uint8_t> skin(bytes.begin(), bytes.end());
+    const struct {
+        const char* Name;
+        std::function<void(TMdiFrame*)> Apply;
+        bool SkinnedAfter;
+    } changes[] = {
+        {"the skin read again", [&](TMdiFrame* f) { f->Engine->ReadSkinData(skin); }, true},
+        {"the skin turned off", [](TMdiFrame* f) { f->Engine->SetActive(false); }, false},
+        {"the engine freed", [](TMdiFrame* f) {
+             delete f->Engine;
+             f->Engine = nullptr;
+         }, false},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.Name);
+        TMdiSet s;
+        HWND frame = s.Frame->GetHandle();
+        SetWindowPos(frame, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        s.B->SetWindowState(wsMaximized);
+        ProcessMessagesAWhile();
+        bool open = false;
+        WithBarMenuOpen(s, s.Frame->Window, [&] {
+            open = MenuWindow() != nullptr;
+            c.Apply(s.Frame);
+        });
+        EXPECT_TRUE(open);
+        EXPECT_EQ(MenuWindow(), nullptr);
+        EXPECT_TRUE(IsZoomed(s.B->GetHandle()));
+        if (c.SkinnedAfter) {
+            EXPECT_EQ(GetMenu(frame), nullptr);
+            EXPECT_EQ(SendMessageA(frame, WM_SKIN_QUERY, 0, 0), 1);
+        } else {
+            EXPECT_EQ(NativeBar(frame), expected);
+        }
+    }
+}
+
+// A minimised child through a skin change (read again, off, on): it stays minimised where it
+// is, and restored it has its place and the client size of its state.
+TEST(SkinMdi, MinimisedChildThroughASkinChange) {
+    const std::string bytes = ReadWholeFile(SKIN_DEFAULT_FILE);
+    const std::vector<uint8_t> skin(bytes.begin(), bytes.end());
+    TMdiSet s;
+    TlumSkinEngine* e = s.Frame->Engine;
+    const RECT skinnedPlace = InClient(s.A);
+    const int skinnedWidth = ClientWidthOf(s.A), skinnedHeight = ClientHeightOf(s.A);
+    e->SetActive(false);
+    ProcessMessagesAWhile();
+    const int nativeWidth = ClientWidthOf(s.A), nativeHeight = ClientHeightOf(s.A);
+    e->SetActive(true);
+    ProcessMessagesAWhile();
+    const struct {
+        const char* Name;
+        std::function<void()> Apply;
+        bool SkinnedAfter;
+    } changes[] = {
+        {"the skin read again", [&] { e->ReadSkinData(skin); }, true},
+        {"the skin turned off", [&] { e->SetActive(false); }, false},
+        {"the skin turned on", [&] { e->SetActive(true); }, true},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.Name);
+        ShowWindow(s.A->GetHandle(), SW_MINIMIZE);
+        ProcessMessagesAWhile();
+        ASSERT_TRUE(IsIconic(s.A->GetHandle()));
+        const RECT iconic = InClient(s.A);
+        c.Apply();
+        ProcessMessagesAWhile();
+        EXPECT_TRUE(IsIconic(s.A->GetHandle()));
+        const RECT after = InClient(s.A);
+        EXPECT_TRUE(EqualRect(&after, &iconic));
+        ShowWindow(s.A->GetHandle(), SW_RESTORE);
+        ProcessMessagesAWhile();
+        const RECT restored = InClient(s.A);
+        EXPECT_EQ(restored.left, skinnedPlace.left);
+        EXPECT_EQ(restored.top, skinnedPlace.top);
+        EXPECT_EQ(ClientWidthOf(s.A), c.SkinnedAfter ? skinnedWidth : nativeWidth);
+        EXPECT_EQ(ClientHeightOf(s.A), c.SkinnedAfter ? skinnedHeight : nativeHeight);
     }
 }

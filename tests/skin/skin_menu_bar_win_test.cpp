@@ -7,7 +7,10 @@
 // programs make it gets its window once complete, whichever order it sets its menu and engine in;
 // the skin or an item changed while a menu is open from the bar leaves the menu closed or usable; a
 // minimised form stays where it is while the skin changes; a skin without menu-bar colours shows
-// the form colour beside the bar. Real keyboard input: runs alone.
+// the form colour beside the bar; the skin changed or the engine freed while the system menu or a
+// popup menu is open, and the form freed while a menu of its bar is open, leave the program
+// running; a maximised or minimised form restores to its place through a skin change. Real
+// keyboard input: runs alone.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -571,25 +574,36 @@ TEST(SkinMenuBar, FrameBesideTheBarShowsItsBand) {
     }
 }
 
-// The skin changed, or an item's caption, while 文件 is open from the bar: the program lives,
-// and the menu is either closed or still answers its keys.
-TEST(SkinMenuBar, SkinOrItemChangedWhileAMenuIsOpenLeavesTheMenuClosedOrUsable) {
-    const std::string bytes = ReadWholeFile(SKIN_DEFAULT_FILE);
-    const std::vector<uint8_t> skin(bytes.begin(), bytes.end());
-    struct Change {
-        const char* name;
-        std::function<void(TProgramMenuForm&)> apply;
-    };
-    const Change changes[] = {
-        {"the skin read again", [&](TProgramMenuForm& f) { f.lumSkinEngine1->ReadSkinData(skin); }},
+namespace {
+
+// A change to a form's skin while the form lives.
+struct Change {
+    const char* name;
+    std::function<void(TProgramMenuForm&)> apply;
+};
+
+// The skin read again (these bytes), turned off, or its engine freed.
+std::vector<Change> SkinChanges(const std::vector<uint8_t>& skin) {
+    return {
+        {"the skin read again", [&skin](TProgramMenuForm& f) { f.lumSkinEngine1->ReadSkinData(skin); }},
         {"the skin turned off", [](TProgramMenuForm& f) { f.lumSkinEngine1->SetActive(false); }},
         {"the engine freed", [](TProgramMenuForm& f) {
              delete f.lumSkinEngine1;
              f.lumSkinEngine1 = nullptr;
          }},
-        {"an item's caption changed", [](TProgramMenuForm& f) { f.Open->SetCaption("打开文件(&O)"); }},
-        {"the open item's caption changed", [](TProgramMenuForm& f) { f.File->SetCaption("档案(&F)"); }},
     };
+}
+
+}  // namespace
+
+// The skin changed, or an item's caption, while 文件 is open from the bar: the program lives,
+// and the menu is either closed or still answers its keys.
+TEST(SkinMenuBar, SkinOrItemChangedWhileAMenuIsOpenLeavesTheMenuClosedOrUsable) {
+    const std::string bytes = ReadWholeFile(SKIN_DEFAULT_FILE);
+    const std::vector<uint8_t> skin(bytes.begin(), bytes.end());
+    std::vector<Change> changes = SkinChanges(skin);
+    changes.push_back({"an item's caption changed", [](TProgramMenuForm& f) { f.Open->SetCaption("打开文件(&O)"); }});
+    changes.push_back({"the open item's caption changed", [](TProgramMenuForm& f) { f.File->SetCaption("档案(&F)"); }});
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);
         TProgramMenuForm f(false);
@@ -657,6 +671,23 @@ SIZE ClientSize(HWND h) {
 
 bool SameSize(SIZE a, SIZE b) { return a.cx == b.cx && a.cy == b.cy; }
 
+// A change of the skin's state: skinned or not before and after.
+struct Way {
+    const char* name;
+    bool skinnedBefore;
+    std::function<void(TlumSkinEngine*)> change;
+    bool skinnedAfter;
+};
+
+// The skin read again (these bytes), turned on, turned off.
+std::vector<Way> SkinStateChanges(const std::vector<uint8_t>& skin) {
+    return {
+        {"the skin read again", true, [&skin](TlumSkinEngine* e) { e->ReadSkinData(skin); }, true},
+        {"the skin turned on", false, [](TlumSkinEngine* e) { e->SetActive(true); }, true},
+        {"the skin turned off", true, [](TlumSkinEngine* e) { e->SetActive(false); }, false},
+    };
+}
+
 }  // namespace
 
 // Reskinning, or turning the skin on or off, while the form is minimised leaves it minimised
@@ -664,17 +695,7 @@ bool SameSize(SIZE a, SIZE b) { return a.cx == b.cx && a.cy == b.cy; }
 TEST(SkinMenuBar, MinimisedFormStaysWhereItIsWhileTheSkinChanges) {
     const std::string bytes = ReadWholeFile(SKIN_DEFAULT_FILE);
     const std::vector<uint8_t> skin(bytes.begin(), bytes.end());
-    struct Way {
-        const char* name;
-        bool skinnedBefore;
-        std::function<void(TlumSkinEngine*)> change;
-        bool skinnedAfter;
-    };
-    const Way ways[] = {
-        {"the skin read again", true, [&](TlumSkinEngine* e) { e->ReadSkinData(skin); }, true},
-        {"the skin turned on", false, [](TlumSkinEngine* e) { e->SetActive(true); }, true},
-        {"the skin turned off", true, [](TlumSkinEngine* e) { e->SetActive(false); }, false},
-    };
+    const std::vector<Way> ways = SkinStateChanges(skin);
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         TProgramMenuForm f(false);
@@ -741,4 +762,162 @@ TEST(SkinMenuBar, SkinWithoutMenuBarColoursShowsTheFormColourBesideTheBar) {
         EXPECT_EQ(other, 0) << "rows beside the bar not in the form colour, column " << x;
     }
     ReleaseDC(nullptr, dc);
+}
+
+namespace {
+
+// Runs once from a timer of the thread's message loop (a menu loop's too).
+struct TimerOnce {
+    static std::function<void()>& Action() {
+        static std::function<void()> action;
+        return action;
+    }
+    static void CALLBACK Fire(HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        std::function<void()> action = std::move(Action());
+        Action() = nullptr;
+        if (action) action();
+    }
+};
+
+}  // namespace
+
+// The skin changed, or the engine freed, while the skinned system menu (a real right click on the
+// caption) or a popup menu of the form is open: the program lives, and the menu is closed or
+// still answers its keys.
+TEST(SkinMenuBar, SkinChangedWhileTheSystemMenuOrAPopupMenuIsOpen) {
+    const std::string bytes = ReadWholeFile(SKIN_DEFAULT_FILE);
+    const std::vector<uint8_t> skin(bytes.begin(), bytes.end());
+    const std::vector<Change> changes = SkinChanges(skin);
+    for (bool systemMenu : {false, true}) {
+        for (const Change& c : changes) {
+            SCOPED_TRACE(std::string(systemMenu ? "system menu, " : "popup menu, ") + c.name);
+            TProgramMenuForm f(false);
+            auto* popup = new TPopupMenu(&f);
+            int clicks = 0;
+            f.Item(popup->GetItems(), "甲(&A)", &clicks);
+            f.Item(popup->GetItems(), "乙(&B)");
+            HWND h = f.ShowOnTop();
+            ASSERT_EQ(Query(h), 1);
+            f.lumSkinEngine1->SetActive(false);
+            f.lumSkinEngine1->SetActive(true);
+            ASSERT_TRUE(popup->GetOwnerDraw());
+            RECT box{};
+            GetWindowRect(h, &box);
+            const POINT caption{(box.left + box.right) / 2, box.top + f.lumSkinEngine1->Metrics().CaptionHeight / 2};
+            bool openBefore = false;
+            std::atomic<bool> openAfter{false};
+            MenuLoopAction change([&] {
+                openBefore = MenuShown();
+                c.apply(f);
+            }, 400);
+            std::vector<std::function<void()>> steps;
+            if (systemMenu) {
+                const int w = GetSystemMetrics(SM_CXSCREEN), hh = GetSystemMetrics(SM_CYSCREEN);
+                steps = {[=] {
+                             mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, (caption.x * 65536 + w - 1) / w,
+                                         (caption.y * 65536 + hh - 1) / hh, 0, 0);
+                             SetCursorPos(caption.x, caption.y);
+                         },
+                         [] { mouse_event(MOUSEEVENTF_RIGHTDOWN, 0, 0, 0, 0); },
+                         [] { mouse_event(MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0); }};
+            } else {
+                TimerOnce::Action() = [&] { popup->Popup(caption.x, caption.y + 40); };
+                SetTimer(nullptr, 0, 50, TimerOnce::Fire);
+                steps = {[] {}};
+            }
+            steps.push_back([&] {
+                Sleep(700);
+                openAfter = MenuShown();
+            });
+            if (!systemMenu) {
+                steps.push_back(KeyStep('A', true));
+                steps.push_back(KeyStep('A', false));
+            } else {
+                // Still open, its "&Close" closes the form; then Escape ends what may be left.
+                steps.push_back(KeyStep('C', true));
+                steps.push_back(KeyStep('C', false));
+                for (int i = 0; i < 2; ++i) {
+                    steps.push_back(KeyStep(VK_ESCAPE, true));
+                    steps.push_back(KeyStep(VK_ESCAPE, false));
+                }
+            }
+            RunInput(steps);
+            EXPECT_TRUE(openBefore) << "the menu was open when the change came";
+            Pump(100);
+            if (systemMenu) {
+                EXPECT_EQ(IsWindowVisible(h) != FALSE, !openAfter) << "open, its Close closes the form";
+            } else {
+                EXPECT_EQ(clicks, openAfter ? 1 : 0);
+            }
+            RunInput({KeyStep(VK_ESCAPE, true), KeyStep(VK_ESCAPE, false)});
+            EXPECT_FALSE(MenuShown());
+            MoveTo(POINT{1000, 760});
+        }
+    }
+}
+
+// The form (its menu with it) freed while 文件 is open from its skinned bar: the program lives
+// and the menu goes.
+TEST(SkinMenuBar, FormFreedWhileAMenuOfItsBarIsOpen) {
+    auto f = std::make_unique<TProgramMenuForm>(false);
+    HWND h = f->ShowOnTop();
+    ASSERT_EQ(Query(h), 1);
+    TlumSkinMenuBar* bar = SkinOf(f->lumSkinEngine1, h)->GetMenuBar();
+    const TRect r = bar->Buttons(0)->GetBoundsRect();
+    bool openBefore = false;
+    MenuLoopAction change([&] {
+        openBefore = MenuShown();
+        f.reset();
+    }, 400);
+    std::vector<std::function<void()>> steps = ClickAt(bar->GetHandle(), r.Left + r.Width() / 2, r.Top + r.Height() / 2);
+    steps.push_back([] { Sleep(600); });
+    RunInput(steps);
+    EXPECT_TRUE(openBefore);
+    EXPECT_FALSE(f);
+    RunInput({KeyStep(VK_ESCAPE, true), KeyStep(VK_ESCAPE, false)});
+    EXPECT_FALSE(MenuShown());
+    Pump(200);
+}
+
+// Reskinning, or turning the skin on or off, while the form is maximised or minimised leaves it
+// so; restored, it is where it was before, with the client size of its state.
+TEST(SkinMenuBar, MaximisedOrMinimisedFormRestoresToItsPlaceAfterASkinChange) {
+    const std::string bytes = ReadWholeFile(SKIN_DEFAULT_FILE);
+    const std::vector<uint8_t> skin(bytes.begin(), bytes.end());
+    const std::vector<Way> ways = SkinStateChanges(skin);
+    for (int state : {SW_MAXIMIZE, SW_MINIMIZE}) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(state == SW_MAXIMIZE ? "maximised, " : "minimised, ") + way.name);
+            TProgramMenuForm f(false);
+            HWND h = f.ShowOnTop();
+            TlumSkinEngine* e = f.lumSkinEngine1;
+            const SIZE skinned = ClientSize(h);
+            e->SetActive(false);
+            ProcessMessagesAWhile();
+            const SIZE native = ClientSize(h);
+            e->SetActive(way.skinnedBefore);
+            ProcessMessagesAWhile();
+            RECT normal{};
+            GetWindowRect(h, &normal);
+            ShowWindow(h, state);
+            ProcessMessagesAWhile();
+            RECT before{};
+            GetWindowRect(h, &before);
+            way.change(e);
+            ProcessMessagesAWhile();
+            EXPECT_EQ(state == SW_MAXIMIZE ? IsZoomed(h) : IsIconic(h), TRUE);
+            ShowWindow(h, SW_RESTORE);
+            ProcessMessagesAWhile();
+            RECT restored{};
+            GetWindowRect(h, &restored);
+            EXPECT_EQ(restored.left, normal.left);
+            EXPECT_EQ(restored.top, normal.top);
+            const SIZE expected = way.skinnedAfter ? skinned : native;
+            const SIZE now = ClientSize(h);
+            EXPECT_TRUE(SameSize(now, expected)) << now.cx << "x" << now.cy << " for " << expected.cx << "x" << expected.cy;
+            EXPECT_EQ(f.GetClientWidth(), now.cx);
+            EXPECT_EQ(f.GetClientHeight(), now.cy);
+        }
+    }
 }

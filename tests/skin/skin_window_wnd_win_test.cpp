@@ -2,7 +2,8 @@
 // folder browser skinned as they are activated and let go when they end; the close command
 // as Cancel; a file dialog's inner dialog subclassed once and released; a dialog given back
 // exactly (style, size, shape) when the engine goes while it is open; and a message box still
-// active, and closed by the real Enter key, after a skin change.
+// active, and closed by the real Enter key, after a skin change; a modal form likewise beside
+// another form of the program.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -17,11 +18,13 @@
 #include "classlib/gui/application.h"
 #include "classlib/gui/dialogs.h"
 #include "classlib/gui/forms.h"
+#include "classlib/gui/standard_controls.h"
 #include "skin/skin_engine_win.h"
 #include "skin/skin_hook_win.h"
 #include "skin/skin_window_wnd_win.h"
 #include "tests/skin/support/dialog_template.h"
 #include "tests/skin/support/skin_test_support.h"
+#include "tests/support/menu_loop_action.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -389,4 +392,56 @@ TEST(SkinWindowWnd, MessageBoxStaysActiveThroughASkinChange) {
         EXPECT_EQ(activeAfter, probe.Dialog()) << name;
         EXPECT_EQ(answer, IDOK) << name;
     }
+}
+
+namespace {
+
+TForm* gStuckForm = nullptr;
+void CALLBACK CancelStuckForm(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (gStuckForm) gStuckForm->SetModalResult(mrCancel);
+}
+
+}  // namespace
+
+// The skin changed while a form of the program is modal, with another form of it shown beside
+// (made after the modal one, so skinned after it): the modal form is still the active window,
+// and the real Enter key clicks its default button.
+TEST(SkinWindowWnd, ModalFormStaysActiveThroughASkinChangeBesideAnotherForm) {
+    const std::string slate = ReadWholeFile(SKIN_SLATE_FILE);
+    std::unique_ptr<TForm> modal, other;
+    TProgramForm f(RECT{60, 60, 380, 300}, [&](TForm*) {
+        modal = std::make_unique<TForm>(nullptr);
+        modal->SetBounds(120, 120, 260, 160);
+        modal->SetCaption("modal");
+        auto* ok = new TButton(modal.get());
+        ok->SetParent(modal.get());
+        ok->SetBounds(20, 20, 80, 26);
+        ok->SetCaption("OK");
+        ok->SetDefault(true);
+        ok->SetModalResult(mrOk);
+        other = std::make_unique<TForm>(nullptr);
+        other->SetBounds(420, 60, 240, 160);
+        other->SetCaption("other");
+    });
+    other->Show();
+    ProcessMessagesAWhile();
+    ASSERT_EQ(Query(other->GetHandle()), 1);
+    HWND activeAfter = nullptr;
+    HWND modalHandle = nullptr;
+    MenuLoopAction change([&] {
+        modalHandle = modal->GetHandle();
+        f.Engine->ReadSkinData(std::vector<uint8_t>(slate.begin(), slate.end()));
+        ProcessMessagesAWhile();
+        activeAfter = GetActiveWindow();
+        gStuckForm = modal.get();
+        SetTimer(nullptr, 0, 3000, CancelStuckForm);
+        keybd_event(VK_RETURN, 0, 0, 0);
+        keybd_event(VK_RETURN, 0, KEYEVENTF_KEYUP, 0);
+    }, 400);
+    const int answer = modal->ShowModal();
+    gStuckForm = nullptr;
+    EXPECT_EQ(activeAfter, modalHandle) << "active: " << (activeAfter == other->GetHandle() ? "the other form"
+                                                          : activeAfter == f.Form->GetHandle() ? "the main form" : "?");
+    EXPECT_EQ(answer, mrOk);
 }
